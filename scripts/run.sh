@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Velquist and starts it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh"
+exec "${VELQUIST_BUILD_DIR:-$root/build}/velquist" "$@"

@@ -1,0 +1,44 @@
+// EventTap: the system-wide, listen-only keyboard source. `start()` tries to
+// listen and reports whether a source is listening; a started tap is kept for
+// the life of the process. Records are delivered on the main thread, in
+// arrival order, through the handler given at construction.
+//
+// A record: type 10 key down, 11 key up, 12 flags changed (modifier keys, on
+// press and release, with the flags after the event); virtual key codes in
+// macOS numbering; flag bits Shift 0x20000, Control 0x40000, Option 0x80000,
+// Command 0x100000; `chars` only on key-downs.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+struct KeyEvent {
+  uint32_t type = 0;
+  int64_t code = 0;
+  QString chars;
+  uint64_t flags = 0;
+  bool autorepeat = false;
+};
+
+enum : uint32_t { kKeyDown = 10, kKeyUp = 11, kFlagsChanged = 12 };
+enum : uint64_t {
+  kShiftFlag = 0x20000,
+  kControlFlag = 0x40000,
+  kOptionFlag = 0x80000,
+  kCommandFlag = 0x100000,
+};
+
+class EventTap {
+ public:
+  using Handler = std::function<void(const KeyEvent&)>;
+  virtual ~EventTap() = default;
+  // Creates the source if there is none; true while one is listening.
+  virtual bool start() = 0;
+  virtual void setHandler(Handler handler) = 0;
+};
+
+}  // namespace platform

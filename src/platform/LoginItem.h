@@ -1,0 +1,15 @@
+// LoginItem: whether Velquist starts when the user logs in. Errors of the
+// underlying service are swallowed; `enabled()` reports what is in force.
+#pragma once
+
+namespace platform {
+
+class LoginItem {
+ public:
+  virtual ~LoginItem() = default;
+  virtual void enable() = 0;
+  virtual void disable() = 0;
+  virtual bool enabled() const = 0;
+};
+
+}  // namespace platform

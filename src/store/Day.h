@@ -1,0 +1,70 @@
+// Day: the statistics of one calendar day, the only unit in which typing is
+// stored. A value type: copying a Day never shares mutable state.
+//
+// Invariants: `hours` holds at least 24 slots (a shorter stored list is padded
+// with zeros when read; entries past the 24th are kept untouched). For a
+// record built by counting, `keys` and the 24 `hours` each add up to `total`.
+//
+// Words dominate the size of a long history (tens of thousands of distinct
+// words, millions of day entries), so WordCounts keeps them compactly and
+// copies cheaply; its enumeration order is not defined.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+using KeyCode = int64_t;
+
+// Word (UTF-8, already lower-cased by the counting) to count.
+class WordCounts {
+ public:
+  WordCounts();
+  WordCounts(const WordCounts&);
+  WordCounts& operator=(const WordCounts&);
+  WordCounts(WordCounts&&) noexcept;
+  WordCounts& operator=(WordCounts&&) noexcept;
+  ~WordCounts();
+
+  // Adds n to the word's count (a new word starts from 0).
+  void add(std::string_view word, int64_t n);
+  void addAll(const WordCounts& other);
+  int64_t count(std::string_view word) const;  // 0 when absent
+  size_t size() const;
+  bool empty() const { return size() == 0; }
+  // Calls f(word, count) once per word, in no defined order.
+  void forEach(const std::function<void(std::string_view, int64_t)>& f) const;
+
+  bool operator==(const WordCounts& other) const;
+
+ private:
+  struct Rep;
+  std::shared_ptr<Rep> rep_;  // copy-on-write
+};
+
+struct Day {
+  std::map<KeyCode, int64_t> keys;  // presses per virtual key code
+  WordCounts words;                 // words of two or more characters
+  int64_t total = 0;                // counted presses, modifiers included
+  int64_t wordCount = 0;            // words ended (one character or more)
+  int64_t sentences = 0;            // sentence ends after at least one word
+  int64_t chars = 0;                // counted character key-downs
+  double active = 0;                // seconds of typing
+  double peak = 0;                  // highest smoothed live words per minute
+  std::vector<int64_t> hours = std::vector<int64_t>(24, 0);  // presses by local hour
+
+  // Adds `o` into this record: maps and counters summed, peak the larger,
+  // hours slot by slot over the first 24 slots.
+  void add(const Day& o);
+  // `active` as "59m" or "2h 5m" (whole minutes cut toward zero).
+  QString activeText() const;
+  // (chars / 5) / (active / 60) when active > 5 s, else 0.
+  double averageWPM() const;
+
+  bool operator==(const Day& o) const;
+};

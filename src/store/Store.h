@@ -1,0 +1,127 @@
+// Store: the single statistics object. Owns the per-day records, the live
+// speed, the dashboard page, the permission state, the tray word count and
+// the counting settings; counts every keyboard record into today's Day; saves
+// the statistics file every 5 s when dirty. Main thread only.
+//
+// Each published field has a change signal. Fields touched on every key-down
+// or tick (`trusted`, `menuWords`, `liveWPM` when set to 0) are assigned, and
+// signalled, only when the value differs.
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Defaults.h"
+#include "platform/EventTap.h"
+#include "platform/LoginItem.h"
+#include "store/Day.h"
+#include "store/Scope.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class LiveKeys;
+class StatsFile;
+class ScopeCache;
+
+class Store : public QObject {
+  Q_OBJECT
+ public:
+  struct Services {
+    platform::Defaults* defaults;
+    platform::LoginItem* login;
+    platform::EventTap* tap;
+    LiveKeys* liveKeys;
+    const platform::Clock* clock;
+    QString statsPath;  // the statistics file; its folder is created
+  };
+  // Reads the settings and the statistics file, queues afterLaunch() and
+  // starts the 5-second timer.
+  explicit Store(Services services, QObject* parent = nullptr);
+  ~Store() override;
+
+  // The process's store on the real services, created on first use.
+  static Store& shared();
+
+  // Published state.
+  const std::map<QString, Day>& days() const { return days_; }
+  double liveWPM() const { return liveWPM_; }
+  Page page() const { return page_; }
+  bool trusted() const { return trusted_; }
+  int64_t menuWords() const { return menuWords_; }
+  bool paused() const { return paused_; }
+  int64_t refresh() const { return refresh_; }
+  bool menuShowsWPM() const { return menuShowsWPM_; }
+  bool login() const { return login_; }
+  bool dirty() const { return dirty_; }
+
+  // Settings: each assignment writes the defaults (also when unchanged).
+  void setPage(Page p);
+  void setPaused(bool on);
+  void setRefresh(int64_t seconds);  // then queues updateMenu()
+  void setMenuShowsWPM(bool on);
+  void setLogin(bool on);
+
+  // Today's record (a copy; an empty Day when none is stored).
+  Day today() const;
+
+  // Event path.
+  void startTap();
+  void dispatchKeyEvent(const platform::KeyEvent& e);
+  void keyDown(KeyCode code, const QString& chars, uint64_t flags);
+  void modifierChanged(KeyCode code);
+
+  // Housekeeping.
+  void afterLaunch();
+  void tick();
+  void save();
+  void updateMenu();
+  void reset();
+
+  // Queries over a period; results equal summing the stored records.
+  std::vector<QString> lastDays(int n) const;
+  std::vector<QString> keys(const Scope& s) const;
+  Day total(const Scope& s) const;
+  std::vector<Pt> series(const Scope& s) const;
+  std::array<int64_t, 7> weekdays(const Scope& s) const;  // Monday first
+
+ signals:
+  void daysChanged();
+  void liveWPMChanged();
+  void pageChanged();
+  void trustedChanged();
+  void menuWordsChanged();
+  void pausedChanged();
+  void refreshChanged();
+  void menuShowsWPMChanged();
+  void loginChanged();
+  // Emitted on a key-down once 20 stamps are in the window, with the new live
+  // speed; the mini test decides whether to open itself.
+  void speedSampled(double wpm);
+
+ private:
+  Services services_;
+  std::map<QString, Day> days_;
+  double liveWPM_ = 0;
+  Page page_ = Page::overview;
+  bool trusted_ = true;
+  int64_t menuWords_ = 0;
+  bool paused_ = false;
+  int64_t refresh_ = 60;
+  bool menuShowsWPM_ = false;
+  bool login_ = false;
+  double lastMenu_ = 0;
+  bool dirty_ = false;
+  bool tapStarted_ = false;
+  QString buffer_;  // the word being typed, lower-cased
+  int64_t sentenceWords_ = 0;
+  std::vector<double> stamps_;  // recent key-down times, oldest first, <= 30
+  double lastStamp_ = 0;
+  std::set<KeyCode> modsDown_;
+  QTimer timer_;
+};
