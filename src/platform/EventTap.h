@@ -41,4 +41,8 @@ class EventTap {
   virtual void setHandler(Handler handler) = 0;
 };
 
+// The process's tap on the real keyboard: X11 when the session has an X
+// server, evdev otherwise.
+EventTap& systemEventTap();
+
 }  // namespace platform

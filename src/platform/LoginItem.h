@@ -12,4 +12,7 @@ class LoginItem {
   virtual bool enabled() const = 0;
 };
 
+// The process's login item: the XDG autostart entry of this executable.
+LoginItem& systemLoginItem();
+
 }  // namespace platform
