@@ -6,8 +6,12 @@
 // record built by counting, `keys` and the 24 `hours` each add up to `total`.
 //
 // Words dominate the size of a long history (tens of thousands of distinct
-// words, millions of day entries), so WordCounts keeps them compactly and
-// copies cheaply; its enumeration order is not defined.
+// words, millions of day entries), so WordCounts keeps them compactly: every
+// distinct word is stored once in a process-wide pool that never shrinks, and
+// a WordCounts is a shared, copy-on-write array of (word id, count) sorted by
+// id, so copying a Day is cheap. Enumeration order is not defined.
+// WordCounts may be used from several threads (each object by one thread at a
+// time); the pool is locked only when a new word is looked up.
 #pragma once
 
 #include <QString>
@@ -16,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +46,20 @@ class WordCounts {
   void forEach(const std::function<void(std::string_view, int64_t)>& f) const;
 
   bool operator==(const WordCounts& other) const;
+
+  // Builds a whole list at once (one lock of the shared word pool for the
+  // whole list instead of one per word): the decoder's fast path. A word
+  // given twice keeps its last count.
+  class Builder {
+   public:
+    void add(std::string_view word, int64_t n);
+    WordCounts finish();  // leaves the builder empty, ready for the next list
+
+   private:
+    std::string bytes_;  // the words, back to back
+    struct Item { uint32_t offset, size; int64_t count; };
+    std::vector<Item> items_;
+  };
 
  private:
   struct Rep;
