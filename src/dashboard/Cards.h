@@ -1,0 +1,65 @@
+// Cards: the two presentation widgets that give the dashboard pages their
+// common look. The caller formats every text; the cards only lay them out.
+//
+// Block: a titled section around any content widget. Heading line: the title
+// (headline font) at the leading edge and, when present, the detail (callout
+// font, secondary colour, one line, elided when longer than the room left
+// beside the title) at the trailing edge, both on one baseline; the content
+// starts 12 px below. No background, border or padding of its own.
+//
+// Stat: one statistic tile: label (subheadline, secondary), value (26 px
+// medium, one line; shrunk to as little as 0.6 of its size before it is
+// elided) and note (caption, tertiary, one line). Without a note the note
+// line shows a single space, so tiles with and without notes are equally
+// high. A tile takes the width it is offered; tiles in a row share it.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class TextLine;
+
+class Block : public QWidget {
+ public:
+  // Takes ownership of `content`.
+  Block(const QString& title, QWidget* content, QWidget* parent = nullptr);
+
+  // Repaints the heading only when the detail differs.
+  void setDetail(const std::optional<QString>& detail);
+  const std::optional<QString>& detail() const { return detail_; }
+  QString title() const { return title_; }
+  QWidget* content() const { return content_; }
+
+  static constexpr int kSpacing = 12;  // between heading and content
+
+ private:
+  class Heading;
+  QString title_;
+  std::optional<QString> detail_;
+  Heading* heading_;
+  QWidget* content_;
+};
+
+class Stat : public QWidget {
+ public:
+  explicit Stat(const QString& label, QWidget* parent = nullptr);
+
+  // Each setter repaints only when its text differs.
+  void setValue(const QString& value);
+  void setNote(const std::optional<QString>& note);
+
+  QString label() const;
+  QString value() const;
+  QString noteText() const;  // " " when there is no note
+  // The scale the value is drawn at in the current width (0.6 … 1).
+  double valueScale() const;
+
+  static constexpr double kMinValueScale = 0.6;
+
+ private:
+  TextLine* label_;
+  TextLine* value_;
+  TextLine* note_;
+};

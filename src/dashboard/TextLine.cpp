@@ -1,0 +1,70 @@
+#include "dashboard/TextLine.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+double fitScale(double textWidth, double available, double minScale) {
+  if (textWidth <= available || textWidth <= 0) return 1.0;
+  return std::max(minScale, available / textWidth);
+}
+
+TextLine::TextLine(const QFont& font, const QColor& color, QWidget* parent)
+    : QWidget(parent), color_(color) {
+  setFont(font);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TextLine::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  updateGeometry();
+  update();
+}
+
+void TextLine::setColor(const QColor& color) {
+  if (color == color_) return;
+  color_ = color;
+  update();
+}
+
+void TextLine::setAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment & Qt::AlignHorizontal_Mask;
+  update();
+}
+
+void TextLine::setMinScale(double minScale) {
+  minScale_ = minScale;
+  update();
+}
+
+double TextLine::drawnScale() const {
+  return fitScale(QFontMetricsF(font()).horizontalAdvance(text_), width(),
+                  minScale_);
+}
+
+QSize TextLine::sizeHint() const {
+  QFontMetricsF fm(font());
+  return QSize(int(std::ceil(fm.horizontalAdvance(text_))),
+               int(std::ceil(fm.height())));
+}
+
+QSize TextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void TextLine::paintEvent(QPaintEvent*) {
+  if (text_.isEmpty()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setPen(color_);
+  const double s = drawnScale();
+  // A shrunk text is drawn in a frame scaled about the top-left corner that
+  // covers the whole widget, so it stays centred vertically.
+  const double w = width() / s, h = height() / s;
+  p.scale(s, s);
+  QFontMetricsF fm(font());
+  const QString shown = fm.elidedText(text_, Qt::ElideRight, w);
+  p.drawText(QRectF(0, 0, w, h), int(alignment_ | Qt::AlignVCenter), shown);
+}
