@@ -63,6 +63,7 @@ class WordCounts {
 
  private:
   struct Rep;
+  Rep& mutableRep();  // unshares first
   std::shared_ptr<Rep> rep_;  // copy-on-write
 };
 

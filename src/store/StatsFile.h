@@ -36,6 +36,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 class StatsFile {
  public:
@@ -78,6 +79,6 @@ class StatsFile {
  private:
   QString path_;
   bool setAsideFirst_ = false;
-  std::map<QString, QByteArray> cache_;  // key -> `"key":{...}` bytes
+  std::map<QString, std::string> cache_;  // key -> `"key":{...}` bytes
   std::set<QString> changed_;
 };

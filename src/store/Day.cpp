@@ -1,0 +1,346 @@
+#include "store/Day.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+// Sum with two's-complement wrap-around instead of undefined overflow.
+int64_t wrappingAdd(int64_t a, int64_t b) {
+  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+}
+
+// The process-wide pool of distinct words. A word gets a 32-bit id the first
+// time it is seen and keeps it (and its bytes) for the life of the process.
+// Interning takes the mutex; reading a word by id does not: ids live in
+// fixed blocks that are never moved, and an id only reaches a reader through
+// a WordCounts handed over after the id was published.
+class WordPool {
+ public:
+  static WordPool& shared() {
+    static WordPool* pool = new WordPool;  // never destroyed: words outlive statics
+    return *pool;
+  }
+
+  std::mutex mutex;
+
+  // Caller holds `mutex`.
+  uint32_t internLocked(std::string_view w) {
+    const uint32_t h = hash(w);
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Slot& s = slots_[i];
+      if (s.idPlusOne == 0) {
+        const uint32_t id = count_++;
+        publish(id, store(w));
+        s = {h, id + 1};
+        return id;
+      }
+      if (s.hash == h && word(s.idPlusOne - 1) == w) return s.idPlusOne - 1;
+    }
+  }
+
+  // Caller holds `mutex`. UINT32_MAX when the word was never interned.
+  uint32_t findLocked(std::string_view w) const {
+    if (slots_.empty()) return UINT32_MAX;
+    const uint32_t h = hash(w);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.idPlusOne == 0) return UINT32_MAX;
+      if (s.hash == h && word(s.idPlusOne - 1) == w) return s.idPlusOne - 1;
+    }
+  }
+
+  std::string_view word(uint32_t id) const {
+    const std::string_view* block = blocks_[id >> kBlockBits].load(std::memory_order_acquire);
+    return block[id & (kBlockSize - 1)];
+  }
+
+ private:
+  static constexpr unsigned kBlockBits = 16;
+  static constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+  static constexpr size_t kMaxBlocks = size_t{1} << 16;
+  static constexpr size_t kChunkSize = 1 << 20;
+
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t idPlusOne = 0;  // 0: empty slot
+  };
+
+  static uint32_t hash(std::string_view w) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : w) h = (h ^ c) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    const size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.idPlusOne == 0) continue;
+      size_t i = s.hash & mask;
+      while (slots_[i].idPlusOne != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+
+  // Copies the bytes into the arena, whose chunks never move.
+  std::string_view store(std::string_view w) {
+    if (w.size() > kChunkSize / 4) {
+      chunks_.emplace_back(new char[w.size()]);
+      std::memcpy(chunks_.back().get(), w.data(), w.size());
+      return {chunks_.back().get(), w.size()};
+    }
+    if (chunkUsed_ + w.size() > kChunkSize || !current_) {
+      chunks_.emplace_back(new char[kChunkSize]);
+      current_ = chunks_.back().get();
+      chunkUsed_ = 0;
+    }
+    char* p = current_ + chunkUsed_;
+    if (!w.empty()) std::memcpy(p, w.data(), w.size());
+    chunkUsed_ += w.size();
+    return {p, w.size()};
+  }
+
+  void publish(uint32_t id, std::string_view w) {
+    const size_t b = id >> kBlockBits;
+    std::string_view* block = blocks_[b].load(std::memory_order_relaxed);
+    if (!block) {
+      block = new std::string_view[kBlockSize];
+      blocks_[b].store(block, std::memory_order_release);
+    }
+    block[id & (kBlockSize - 1)] = w;
+  }
+
+  std::vector<Slot> slots_;
+  uint32_t count_ = 0;
+  std::vector<std::unique_ptr<char[]>> chunks_;
+  char* current_ = nullptr;
+  size_t chunkUsed_ = 0;
+  std::atomic<std::string_view*> blocks_[kMaxBlocks] = {};
+};
+
+}  // namespace
+
+// Entries sorted by word id, each id once. Counts that do not fit in 32 bits
+// hold kBig and live in `big`.
+struct WordCounts::Rep {
+  struct Entry {
+    uint32_t id;
+    int32_t small;
+  };
+  static constexpr int32_t kBig = INT32_MIN;
+
+  std::vector<Entry> entries;
+  std::map<uint32_t, int64_t> big;
+
+  int64_t countAt(size_t i) const {
+    const Entry& e = entries[i];
+    return e.small == kBig ? big.at(e.id) : e.small;
+  }
+  void setAt(size_t i, int64_t v) {
+    Entry& e = entries[i];
+    if (e.small == kBig) big.erase(e.id);
+    e.small = encode(e.id, v);
+  }
+  int32_t encode(uint32_t id, int64_t v) {
+    if (v > INT32_MIN && v <= INT32_MAX) return static_cast<int32_t>(v);
+    big[id] = v;
+    return kBig;
+  }
+  size_t find(uint32_t id) const {
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const Entry& e, uint32_t x) { return e.id < x; });
+    return static_cast<size_t>(it - entries.begin());
+  }
+};
+
+WordCounts::WordCounts() = default;
+WordCounts::WordCounts(const WordCounts&) = default;
+WordCounts& WordCounts::operator=(const WordCounts&) = default;
+WordCounts::WordCounts(WordCounts&&) noexcept = default;
+WordCounts& WordCounts::operator=(WordCounts&&) noexcept = default;
+WordCounts::~WordCounts() = default;
+
+WordCounts::Rep& WordCounts::mutableRep() {
+  if (!rep_) rep_ = std::make_shared<Rep>();
+  else if (rep_.use_count() > 1) rep_ = std::make_shared<Rep>(*rep_);
+  return *rep_;
+}
+
+void WordCounts::add(std::string_view word, int64_t n) {
+  WordPool& pool = WordPool::shared();
+  uint32_t id;
+  {
+    std::lock_guard lock(pool.mutex);
+    id = pool.internLocked(word);
+  }
+  Rep& r = mutableRep();
+  const size_t i = r.find(id);
+  if (i < r.entries.size() && r.entries[i].id == id) {
+    r.setAt(i, wrappingAdd(r.countAt(i), n));
+  } else {
+    r.entries.insert(r.entries.begin() + static_cast<ptrdiff_t>(i), Rep::Entry{id, 0});
+    r.setAt(i, n);
+  }
+}
+
+void WordCounts::addAll(const WordCounts& other) {
+  if (other.empty()) return;
+  if (empty()) {
+    rep_ = other.rep_;  // shared until one side changes
+    return;
+  }
+  const Rep& o = *other.rep_;
+  Rep& r = mutableRep();
+  const size_t n = r.entries.size(), m = o.entries.size();
+  if (m * 16 < n) {
+    // Few words into many: update in place, then merge in the new ones.
+    std::vector<Rep::Entry> fresh;
+    for (size_t j = 0; j < m; ++j) {
+      const uint32_t id = o.entries[j].id;
+      const size_t i = r.find(id);
+      if (i < n && r.entries[i].id == id) r.setAt(i, wrappingAdd(r.countAt(i), o.countAt(j)));
+      else fresh.push_back({id, r.encode(id, o.countAt(j))});
+    }
+    if (fresh.empty()) return;
+    r.entries.insert(r.entries.end(), fresh.begin(), fresh.end());
+    std::inplace_merge(r.entries.begin(), r.entries.begin() + static_cast<ptrdiff_t>(n),
+                       r.entries.end(),
+                       [](const Rep::Entry& a, const Rep::Entry& b) { return a.id < b.id; });
+    return;
+  }
+  Rep merged;
+  merged.entries.reserve(n + m);
+  size_t i = 0, j = 0;
+  while (i < n || j < m) {
+    uint32_t id;
+    int64_t v;
+    if (j == m || (i < n && r.entries[i].id < o.entries[j].id)) {
+      id = r.entries[i].id, v = r.countAt(i), ++i;
+    } else if (i == n || o.entries[j].id < r.entries[i].id) {
+      id = o.entries[j].id, v = o.countAt(j), ++j;
+    } else {
+      id = r.entries[i].id, v = wrappingAdd(r.countAt(i), o.countAt(j)), ++i, ++j;
+    }
+    merged.entries.push_back({id, merged.encode(id, v)});
+  }
+  r = std::move(merged);
+}
+
+int64_t WordCounts::count(std::string_view word) const {
+  if (empty()) return 0;
+  // Looking up never adds the word to the pool.
+  WordPool& pool = WordPool::shared();
+  uint32_t id;
+  {
+    std::lock_guard lock(pool.mutex);
+    id = pool.findLocked(word);
+  }
+  const size_t i = rep_->find(id);
+  return i < rep_->entries.size() && rep_->entries[i].id == id ? rep_->countAt(i) : 0;
+}
+
+size_t WordCounts::size() const { return rep_ ? rep_->entries.size() : 0; }
+
+void WordCounts::forEach(const std::function<void(std::string_view, int64_t)>& f) const {
+  if (empty()) return;
+  const WordPool& pool = WordPool::shared();
+  const Rep& r = *rep_;
+  for (size_t i = 0; i < r.entries.size(); ++i) f(pool.word(r.entries[i].id), r.countAt(i));
+}
+
+bool WordCounts::operator==(const WordCounts& other) const {
+  if (rep_ == other.rep_) return true;
+  if (size() != other.size()) return false;
+  if (empty()) return true;
+  const Rep& a = *rep_;
+  const Rep& b = *other.rep_;
+  for (size_t i = 0; i < a.entries.size(); ++i) {
+    if (a.entries[i].id != b.entries[i].id || a.countAt(i) != b.countAt(i)) return false;
+  }
+  return true;
+}
+
+void WordCounts::Builder::add(std::string_view word, int64_t n) {
+  items_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(word.size()), n});
+  bytes_.append(word);
+}
+
+WordCounts WordCounts::Builder::finish() {
+  struct Ided {
+    uint32_t id;
+    uint32_t order;
+    int64_t count;
+  };
+  std::vector<Ided> ided;
+  ided.reserve(items_.size());
+  {
+    WordPool& pool = WordPool::shared();
+    std::lock_guard lock(pool.mutex);
+    for (uint32_t k = 0; k < items_.size(); ++k) {
+      const Item& it = items_[k];
+      ided.push_back({pool.internLocked({bytes_.data() + it.offset, it.size}), k, it.count});
+    }
+  }
+  std::sort(ided.begin(), ided.end(), [](const Ided& a, const Ided& b) {
+    return a.id != b.id ? a.id < b.id : a.order < b.order;
+  });
+  WordCounts out;
+  if (!ided.empty()) {
+    auto rep = std::make_shared<Rep>();
+    rep->entries.reserve(ided.size());
+    for (size_t k = 0; k < ided.size(); ++k) {
+      if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
+      rep->entries.push_back({ided[k].id, rep->encode(ided[k].id, ided[k].count)});
+    }
+    if (rep->entries.size() < rep->entries.capacity()) rep->entries.shrink_to_fit();
+    out.rep_ = std::move(rep);
+  }
+  bytes_.clear();
+  items_.clear();
+  return out;
+}
+
+void Day::add(const Day& o) {
+  for (const auto& [code, n] : o.keys) {
+    int64_t& mine = keys[code];
+    mine = wrappingAdd(mine, n);
+  }
+  words.addAll(o.words);
+  total = wrappingAdd(total, o.total);
+  wordCount = wrappingAdd(wordCount, o.wordCount);
+  sentences = wrappingAdd(sentences, o.sentences);
+  chars = wrappingAdd(chars, o.chars);
+  active += o.active;
+  peak = o.peak >= peak ? o.peak : peak;
+  if (hours.size() < 24) hours.resize(24, 0);
+  const size_t shared = std::min<size_t>(24, o.hours.size());
+  for (size_t h = 0; h < shared; ++h) hours[h] = wrappingAdd(hours[h], o.hours[h]);
+}
+
+QString Day::activeText() const {
+  const double minutes = std::trunc(active / 60);
+  const int64_t m = std::isfinite(minutes) && std::fabs(minutes) < 9e18
+                        ? static_cast<int64_t>(minutes) : 0;
+  if (m < 60) return QString::number(m) + QStringLiteral("m");
+  return QString::number(m / 60) + QStringLiteral("h ") + QString::number(m % 60) +
+         QStringLiteral("m");
+}
+
+double Day::averageWPM() const {
+  if (!(active > 5)) return 0;
+  return (static_cast<double>(chars) / 5) / (active / 60);
+}
+
+bool Day::operator==(const Day& o) const {
+  return keys == o.keys && words == o.words && total == o.total && wordCount == o.wordCount &&
+         sentences == o.sentences && chars == o.chars && active == o.active && peak == o.peak &&
+         hours == o.hours;
+}

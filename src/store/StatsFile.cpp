@@ -1,0 +1,575 @@
+#include "store/StatsFile.h"
+
+#include "platform/SafeFile.h"
+#include "store/DayKey.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+// A hand-written codec: a five-year history holds millions of word entries,
+// and a general JSON tree (one heap node per value) is both slow and several
+// times the size of the file.
+
+namespace {
+
+// ---------------------------------------------------------------- encoding
+
+// Length of the valid UTF-8 sequence at p (p < end, *p >= 0x80), 0 if invalid.
+size_t utf8Length(const unsigned char* p, const unsigned char* end) {
+  const unsigned char c = p[0];
+  size_t n;
+  uint32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+  else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+  else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+  else return 0;
+  if (static_cast<size_t>(end - p) < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((p[i] & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (p[i] & 0x3F);
+  }
+  if ((n == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+      (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
+    return 0;
+  return n;
+}
+
+class Writer {
+ public:
+  std::string out;
+
+  void raw(std::string_view s) { out.append(s); }
+  void ch(char c) { out.push_back(c); }
+
+  void integer(int64_t v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+  }
+
+  bool number(double v) {
+    if (!std::isfinite(v)) return false;  // JSON has no NaN or infinity
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    return true;
+  }
+
+  // A JSON string; false when `s` is not valid UTF-8.
+  bool string(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    out.push_back('"');
+    const auto* run = p;
+    while (p < end) {
+      const unsigned char c = *p;
+      if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+        ++p;
+        continue;
+      }
+      out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+      if (c >= 0x80) {
+        const size_t n = utf8Length(p, end);
+        if (n == 0) return false;
+        out.append(reinterpret_cast<const char*>(p), n);
+        p += n;
+      } else {
+        escape(c);
+        ++p;
+      }
+      run = p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+    out.push_back('"');
+    return true;
+  }
+
+ private:
+  void escape(unsigned char c) {
+    switch (c) {
+      case '"': out.append("\\\""); return;
+      case '\\': out.append("\\\\"); return;
+      case '\n': out.append("\\n"); return;
+      case '\r': out.append("\\r"); return;
+      case '\t': out.append("\\t"); return;
+      case '\b': out.append("\\b"); return;
+      case '\f': out.append("\\f"); return;
+      default: {
+        static const char hex[] = "0123456789abcdef";
+        const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        out.append(u, 6);
+      }
+    }
+  }
+};
+
+// Appends `"key":{...}` for one day; false when it cannot be encoded.
+bool encodeDay(Writer& w, const QString& key, const Day& d) {
+  if (!w.string(key.toUtf8().toStdString())) return false;
+  w.raw(":{\"keys\":{");
+  bool first = true;
+  for (const auto& [code, n] : d.keys) {
+    if (!first) w.ch(',');
+    first = false;
+    w.ch('"');
+    w.integer(code);
+    w.raw("\":");
+    w.integer(n);
+  }
+  w.raw("},\"words\":{");
+  bool ok = true;
+  first = true;
+  d.words.forEach([&](std::string_view word, int64_t n) {
+    if (!first) w.ch(',');
+    first = false;
+    ok = w.string(word) && ok;
+    w.ch(':');
+    w.integer(n);
+  });
+  if (!ok) return false;
+  w.raw("},\"total\":");
+  w.integer(d.total);
+  w.raw(",\"wordCount\":");
+  w.integer(d.wordCount);
+  w.raw(",\"sentences\":");
+  w.integer(d.sentences);
+  w.raw(",\"chars\":");
+  w.integer(d.chars);
+  w.raw(",\"active\":");
+  if (!w.number(d.active)) return false;
+  w.raw(",\"peak\":");
+  if (!w.number(d.peak)) return false;
+  w.raw(",\"hours\":[");
+  for (size_t h = 0; h < d.hours.size(); ++h) {
+    if (h) w.ch(',');
+    w.integer(d.hours[h]);
+  }
+  w.raw("]}");
+  return true;
+}
+
+// ---------------------------------------------------------------- decoding
+
+// A strict recursive-descent reader over the file's bytes. Every function
+// returns false on the first fault; nothing is trusted, nesting is bounded.
+class Reader {
+ public:
+  Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
+
+  void ws() {
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+  bool atEnd() {
+    ws();
+    return p_ == end_;
+  }
+  bool take(char c) {
+    ws();
+    if (p_ < end_ && *p_ == c) {
+      ++p_;
+      return true;
+    }
+    return false;
+  }
+  bool peek(char c) {
+    ws();
+    return p_ < end_ && *p_ == c;
+  }
+
+  // A string; the view points into the input when it holds no escape, else
+  // into `scratch`.
+  bool string(std::string_view& out, std::string& scratch) {
+    if (!take('"')) return false;
+    const char* start = p_;
+    while (p_ < end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out = {start, static_cast<size_t>(p_ - start)};
+        ++p_;
+        return true;
+      }
+      if (c == '\\') break;
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_),
+                                    reinterpret_cast<const unsigned char*>(end_));
+        if (n == 0) return false;
+        p_ += n;
+      } else {
+        ++p_;
+      }
+    }
+    if (p_ >= end_) return false;
+    scratch.assign(start, static_cast<size_t>(p_ - start));
+    while (p_ < end_) {
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        ++p_;
+        out = scratch;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        const size_t n = utf8Length(reinterpret_cast<const unsigned char*>(p_),
+                                    reinterpret_cast<const unsigned char*>(end_));
+        if (n == 0) return false;
+        scratch.append(p_, n);
+        p_ += n;
+        continue;
+      }
+      if (c != '\\') {
+        scratch.push_back(static_cast<char>(c));
+        ++p_;
+        continue;
+      }
+      if (++p_ >= end_) return false;
+      switch (*p_++) {
+        case '"': scratch.push_back('"'); break;
+        case '\\': scratch.push_back('\\'); break;
+        case '/': scratch.push_back('/'); break;
+        case 'b': scratch.push_back('\b'); break;
+        case 'f': scratch.push_back('\f'); break;
+        case 'n': scratch.push_back('\n'); break;
+        case 'r': scratch.push_back('\r'); break;
+        case 't': scratch.push_back('\t'); break;
+        case 'u': {
+          uint32_t cp;
+          if (!hex4(cp)) return false;
+          if (cp >= 0xDC00 && cp <= 0xDFFF) return false;  // lone low surrogate
+          if (cp >= 0xD800 && cp <= 0xDBFF) {
+            uint32_t low;
+            if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+            p_ += 2;
+            if (!hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+          }
+          appendUtf8(scratch, cp);
+          break;
+        }
+        default: return false;
+      }
+    }
+    return false;
+  }
+
+  // A JSON integer (no fraction, no exponent) within signed 64 bits.
+  bool integer(int64_t& out) {
+    ws();
+    const char* start = p_;
+    if (p_ < end_ && *p_ == '-') ++p_;
+    if (p_ >= end_ || *p_ < '0' || *p_ > '9') return false;
+    if (*p_ == '0' && p_ + 1 < end_ && p_[1] >= '0' && p_[1] <= '9') return false;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
+    auto r = std::from_chars(start, p_, out);
+    return r.ec == std::errc() && r.ptr == p_;
+  }
+
+  // A JSON number of any form, as a finite double.
+  bool number(double& out) {
+    ws();
+    const char* start = p_;
+    if (!scanNumber()) return false;
+    auto r = std::from_chars(start, p_, out);
+    return r.ec == std::errc() && r.ptr == p_ && std::isfinite(out);
+  }
+
+  // Any JSON value, checked and skipped (members this reader does not know).
+  bool skipValue(int depth = 0) {
+    if (depth > 256) return false;
+    ws();
+    if (p_ >= end_) return false;
+    std::string_view s;
+    switch (*p_) {
+      case '"': return string(s, skip_);
+      case '{':
+        ++p_;
+        if (take('}')) return true;
+        do {
+          if (!string(s, skip_) || !take(':') || !skipValue(depth + 1)) return false;
+        } while (take(','));
+        return take('}');
+      case '[':
+        ++p_;
+        if (take(']')) return true;
+        do {
+          if (!skipValue(depth + 1)) return false;
+        } while (take(','));
+        return take(']');
+      case 't': return literal("true");
+      case 'f': return literal("false");
+      case 'n': return literal("null");
+      default: return scanNumber();  // any magnitude: nobody reads it
+    }
+  }
+
+  // Calls member(name) for each member of an object; member consumes the value.
+  template <class F>
+  bool object(F&& member) {
+    if (!take('{')) return false;
+    if (take('}')) return true;
+    std::string_view name;
+    do {
+      if (!string(name, name_) || !take(':') || !member(name)) return false;
+    } while (take(','));
+    return take('}');
+  }
+
+ private:
+  // The JSON number grammar, without converting.
+  bool scanNumber() {
+    if (p_ < end_ && *p_ == '-') ++p_;
+    if (p_ >= end_ || *p_ < '0' || *p_ > '9') return false;
+    if (*p_ == '0') ++p_;
+    else while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    if (p_ < end_ && *p_ == '.') {
+      ++p_;
+      if (!digits()) return false;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      ++p_;
+      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!digits()) return false;
+    }
+    return true;
+  }
+  bool digits() {
+    const char* start = p_;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ > start;
+  }
+  bool literal(std::string_view word) {
+    if (static_cast<size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word)
+      return false;
+    p_ += word.size();
+    return true;
+  }
+  bool hex4(uint32_t& out) {
+    if (end_ - p_ < 4) return false;
+    out = 0;
+    for (int i = 0; i < 4; ++i) {
+      const char c = *p_++;
+      out <<= 4;
+      if (c >= '0' && c <= '9') out |= static_cast<uint32_t>(c - '0');
+      else if (c >= 'a' && c <= 'f') out |= static_cast<uint32_t>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F') out |= static_cast<uint32_t>(c - 'A' + 10);
+      else return false;
+    }
+    return true;
+  }
+  static void appendUtf8(std::string& s, uint32_t cp) {
+    if (cp < 0x80) {
+      s.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      s.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      s.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      s.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      s.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      s.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      s.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+
+  const char* p_;
+  const char* end_;
+  std::string name_, skip_;
+};
+
+// A "keys" member name: a decimal integer, optionally signed.
+bool keyCode(std::string_view name, KeyCode& out) {
+  const char* b = name.data();
+  const char* e = b + name.size();
+  if (b < e && *b == '+') ++b;
+  if (b == e || (*b == '-' && b + 1 == e)) return false;
+  auto r = std::from_chars(b, e, out);
+  return r.ec == std::errc() && r.ptr == e;
+}
+
+bool keysObject(Reader& r, std::map<KeyCode, int64_t>& keys) {
+  return r.object([&](std::string_view name) {
+    KeyCode code;
+    int64_t n;
+    if (!keyCode(name, code) || !r.integer(n)) return false;
+    keys[code] = n;
+    return true;
+  });
+}
+
+bool wordsObject(Reader& r, WordCounts::Builder& builder, WordCounts& words) {
+  const bool ok = r.object([&](std::string_view name) {
+    int64_t n;
+    if (!r.integer(n)) return false;
+    builder.add(name, n);
+    return true;
+  });
+  words = builder.finish();  // also empties the builder after a failure
+  return ok;
+}
+
+bool hoursArray(Reader& r, std::vector<int64_t>& hours) {
+  hours.clear();
+  if (!r.take('[')) return false;
+  if (!r.take(']')) {
+    do {
+      int64_t n;
+      if (!r.integer(n)) return false;
+      hours.push_back(n);
+    } while (r.take(','));
+    if (!r.take(']')) return false;
+  }
+  if (hours.size() < 24) hours.resize(24, 0);  // hand-edited files: pad with zeros
+  return true;
+}
+
+// The fields shared by the day object and the older record; `activeName`
+// and `peakName` differ between the two layouts.
+bool dayObject(Reader& r, WordCounts::Builder& builder, Day& d, bool oldLayout) {
+  enum : unsigned { kKeys = 1, kWords = 2, kTotal = 4, kWordCount = 8, kSentences = 16,
+                    kChars = 32, kActive = 64, kPeak = 128, kHours = 256 };
+  const std::string_view activeName = oldLayout ? "activeSeconds" : "active";
+  const std::string_view peakName = oldLayout ? "peakWPM" : "peak";
+  unsigned seen = 0;
+  const bool ok = r.object([&](std::string_view name) {
+    if (name == "keys") return seen |= kKeys, d.keys.clear(), keysObject(r, d.keys);
+    if (name == "words") return seen |= kWords, wordsObject(r, builder, d.words);
+    if (name == "total") return seen |= kTotal, r.integer(d.total);
+    if (name == "wordCount") return seen |= kWordCount, r.integer(d.wordCount);
+    if (name == "sentences") return seen |= kSentences, r.integer(d.sentences);
+    if (name == "chars") return seen |= kChars, r.integer(d.chars);
+    if (name == activeName) return seen |= kActive, r.number(d.active);
+    if (name == peakName) return seen |= kPeak, r.number(d.peak);
+    if (!oldLayout && name == "hours") return seen |= kHours, hoursArray(r, d.hours);
+    return r.skipValue();
+  });
+  const unsigned required = oldLayout ? 255u : 511u;
+  return ok && (seen & required) == required;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- codec
+
+QByteArray StatsFile::encode(const std::map<QString, Day>& days) {
+  Writer w;
+  w.raw("{\"days\":{");
+  bool first = true;
+  for (const auto& [key, day] : days) {
+    if (!first) w.ch(',');
+    first = false;
+    if (!encodeDay(w, key, day)) return {};
+  }
+  w.raw("}}");
+  return QByteArray(w.out.data(), static_cast<qsizetype>(w.out.size()));
+}
+
+std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json) {
+  Reader r(json.constData(), json.constData() + json.size());
+  WordCounts::Builder builder;
+  std::map<QString, Day> days;
+  bool sawDays = false;
+  const bool ok = r.object([&](std::string_view name) {
+    if (name != "days") return r.skipValue();
+    sawDays = true;
+    days.clear();
+    return r.object([&](std::string_view key) {
+      const QString k = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+      Day d;
+      if (!dayObject(r, builder, d, false)) return false;
+      days.insert_or_assign(k, std::move(d));
+      return true;
+    });
+  });
+  if (!ok || !sawDays || !r.atEnd()) return std::nullopt;
+  return days;
+}
+
+std::optional<Day> StatsFile::decodeOld(const QByteArray& json) {
+  Reader r(json.constData(), json.constData() + json.size());
+  WordCounts::Builder builder;
+  Day d;
+  if (!dayObject(r, builder, d, true) || !r.atEnd()) return std::nullopt;
+  d.hours.assign(24, 0);
+  return d;
+}
+
+// ---------------------------------------------------------------- file
+
+StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
+
+StatsFile::LoadResult StatsFile::load(double now) {
+  forgetAll();
+  setAsideFirst_ = false;
+  LoadResult result;
+  QFile file(path_);
+  if (!file.exists()) return result;
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (file.error() == QFileDevice::NoError) {
+    if (auto days = decodeSaved(bytes)) {
+      result.status = Loaded::current;
+      result.days = std::move(*days);
+      return result;
+    }
+    if (auto old = decodeOld(bytes)) {
+      result.status = Loaded::old;
+      if (old->total > 0) result.days.emplace(daykey::at(now), std::move(*old));
+      return result;
+    }
+  }
+  result.status = Loaded::unreadable;
+  setAsideFirst_ = true;
+  return result;
+}
+
+StatsFile::Saved StatsFile::save(const std::map<QString, Day>& days) {
+  Writer w;
+  for (const auto& [key, day] : days) {
+    auto it = cache_.find(key);
+    if (it != cache_.end() && changed_.count(key) == 0) continue;
+    w.out.clear();
+    if (!encodeDay(w, key, day)) return Saved::encodingFailed;
+    cache_.insert_or_assign(key, std::string(w.out));  // exact size: no slack kept
+    changed_.erase(key);
+  }
+  if (cache_.size() != days.size()) {
+    for (auto it = cache_.begin(); it != cache_.end();)
+      it = days.count(it->first) ? std::next(it) : cache_.erase(it);
+  }
+
+  if (setAsideFirst_) {
+    // Never replace a file we could not read: move it aside first, and if
+    // that fails, write nothing.
+    if (QFileInfo::exists(path_) && platform::setAside(path_).isEmpty()) return Saved::writeFailed;
+    setAsideFirst_ = false;
+  }
+
+  std::vector<QByteArrayView> parts;
+  parts.reserve(cache_.size() * 2 + 2);
+  parts.emplace_back("{\"days\":{");
+  bool first = true;
+  for (const auto& [key, bytes] : cache_) {
+    if (!first) parts.emplace_back(",");
+    first = false;
+    parts.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  }
+  parts.emplace_back("}}");
+  return platform::replaceFile(path_, parts) ? Saved::written : Saved::writeFailed;
+}
+
+void StatsFile::markChanged(const QString& key) { changed_.insert(key); }
+
+void StatsFile::forgetAll() {
+  cache_.clear();
+  changed_.clear();
+}
