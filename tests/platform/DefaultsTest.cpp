@@ -1,0 +1,154 @@
+#include "platform/Defaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sys/stat.h>
+
+namespace {
+
+int modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : -1;
+}
+
+class DefaultsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  }
+  void TearDown() override {
+    if (old_.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+    else qputenv("XDG_CONFIG_HOME", old_);
+  }
+  QString path() const { return dir.path() + "/Velquist/defaults.json"; }
+
+  QTemporaryDir dir;
+  QByteArray old_;
+};
+
+QByteArray allBytes() {
+  QByteArray b;
+  for (int i = 0; i < 256; ++i) b.append(static_cast<char>(i));
+  return b;
+}
+
+}  // namespace
+
+TEST_F(DefaultsTest, ReadsSeeOnlyTheirOwnType) {
+  struct Case {
+    const char* name;
+    platform::DefaultsValue stored;
+    bool isBool, isInteger, isText, isData;
+  };
+  const Case cases[] = {
+      {"bool", true, true, false, false, false},
+      {"integer", int64_t{60}, false, true, false, false},
+      {"text 60", QString("60"), false, false, true, false},
+      {"text true", QString("true"), false, false, true, false},
+      {"double", 60.0, false, false, false, false},
+      {"data", QByteArray("{}"), false, false, false, true},
+      {"absent", std::monostate{}, false, false, false, false},
+  };
+  platform::Defaults d(path());
+  for (const Case& c : cases) {
+    d.setValue("k", c.stored);
+    EXPECT_EQ(d.boolean("k").has_value(), c.isBool) << c.name;
+    EXPECT_EQ(d.integer("k").has_value(), c.isInteger) << c.name;
+    EXPECT_EQ(d.text("k").has_value(), c.isText) << c.name;
+    EXPECT_EQ(d.data("k").has_value(), c.isData) << c.name;
+    EXPECT_EQ(d.contains("k"), c.stored.index() != 0) << c.name;
+    EXPECT_EQ(d.value("k"), c.stored) << c.name;
+    EXPECT_EQ(d.boolValue("k"), c.isBool) << c.name;  // true only for the stored true
+  }
+  d.setBool("k", false);
+  EXPECT_EQ(d.boolean("k"), false);
+  d.remove("k");
+  EXPECT_FALSE(d.contains("k"));
+}
+
+TEST_F(DefaultsTest, ValuesPersistExactlyAcrossInstances) {
+  const std::pair<QString, platform::DefaultsValue> values[] = {
+      {"b", true},
+      {"i", int64_t{INT64_MAX}},
+      {"n", int64_t{INT64_MIN}},
+      {"d", 0.1},
+      {"inf", std::numeric_limits<double>::infinity()},
+      {"t", QString("60")},
+      {"u", QString::fromUtf8("Ünïcode ⌃⌥T \"q\"")},
+      {"data", allBytes()},
+      {"empty", QByteArray()},
+  };
+  {
+    platform::Defaults d(path());
+    for (const auto& [k, v] : values) d.setValue(k, v);
+  }
+  platform::Defaults again(path());
+  for (const auto& [k, v] : values) EXPECT_EQ(again.value(k), v) << k.toStdString();
+  EXPECT_EQ(again.integer("t"), std::nullopt);  // the text "60" stays text
+}
+
+TEST_F(DefaultsTest, EveryWriteSignalsItsKey) {
+  platform::Defaults d(path());
+  QSignalSpy spy(&d, &platform::Defaults::changed);
+  d.setInteger("refresh", 5);
+  d.setText("keyboardLayout", "full");
+  d.remove("refresh");
+  ASSERT_EQ(spy.size(), 3);
+  EXPECT_EQ(spy[0][0].toString(), "refresh");
+  EXPECT_EQ(spy[1][0].toString(), "keyboardLayout");
+  EXPECT_EQ(spy[2][0].toString(), "refresh");
+}
+
+TEST_F(DefaultsTest, FolderAndFileArePrivate) {
+  ::umask(0);
+  platform::Defaults d(platform::Defaults::domainPath("Velquist"));
+  d.setBool("paused", true);
+  ::umask(022);
+  EXPECT_EQ(d.filePath(), path());
+  EXPECT_EQ(modeOf(dir.path() + "/Velquist"), 0700);
+  EXPECT_EQ(modeOf(path()), 0600);
+  EXPECT_EQ(QDir(dir.path() + "/Velquist").entryList(QDir::Files), QStringList{"defaults.json"});
+}
+
+TEST_F(DefaultsTest, ReadDomainReadsAnotherDomainWhole) {
+  EXPECT_FALSE(platform::Defaults::readDomain("Earlier"));
+  {
+    platform::Defaults earlier(platform::Defaults::domainPath("Earlier"));
+    earlier.setInteger("testDuration", 30);
+    earlier.setData("miniShortcut", "{\"code\":17}");
+  }
+  const auto values = platform::Defaults::readDomain("Earlier");
+  ASSERT_TRUE(values);
+  EXPECT_EQ(values->size(), 2u);
+  EXPECT_EQ(values->at("testDuration"), platform::DefaultsValue(int64_t{30}));
+  EXPECT_EQ(values->at("miniShortcut"), platform::DefaultsValue(QByteArray("{\"code\":17}")));
+}
+
+TEST_F(DefaultsTest, UndecodableFileIsSetAsideBeforeTheFirstWrite) {
+  const QByteArray damaged[] = {"not json", "{\"k\":{\"int\":\"x\"}}", "{\"k\":true}", "[1]"};
+  for (const QByteArray& bytes : damaged) {
+    QDir(dir.path() + "/Velquist").removeRecursively();
+    QDir().mkpath(dir.path() + "/Velquist");
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    platform::Defaults d(path());
+    EXPECT_FALSE(d.contains("k")) << bytes.constData();
+    d.setBool("paused", true);
+    const QStringList aside =
+        QDir(dir.path() + "/Velquist").entryList({"defaults.json.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << bytes.constData();
+    QFile kept(dir.path() + "/Velquist/" + aside[0]);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+    EXPECT_EQ(platform::Defaults(path()).boolean("paused"), true);
+  }
+}

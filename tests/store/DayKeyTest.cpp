@@ -1,0 +1,54 @@
+#include "store/DayKey.h"
+
+#include "support/TempDir.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+TEST(DayKey, FiveMinutesPastMidnightIsThatDayInEveryZoneAndLocale) {
+  const char* zones[] = {"Europe/Berlin", "America/New_York", "Asia/Kolkata", "Pacific/Kiritimati",
+                         "UTC"};
+  const char* locales[] = {"ar_EG", "hi_IN", "th_TH", "de_DE", "C"};
+  const QLocale before;
+  for (const char* zone : zones) {
+    ScopedTimeZone tz(zone);
+    const std::optional<double> midnight = daykey::startOf(u"2024-03-07");
+    ASSERT_TRUE(midnight) << zone;
+    for (const char* name : locales) {
+      QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+      std::setlocale(LC_ALL, (std::string(name) + ".UTF-8").c_str());
+      EXPECT_EQ(daykey::at(*midnight + 300), u"2024-03-07") << zone << " " << name;
+      EXPECT_EQ(daykey::at(*midnight - 1), u"2024-03-06") << zone << " " << name;
+    }
+  }
+  QLocale::setDefault(before);
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(DayKey, StartOfIsLocalMidnight) {
+  ScopedTimeZone tz("Europe/Berlin");
+  EXPECT_EQ(daykey::startOf(u"2024-03-07"), 1709766000.0);  // 2024-03-06T23:00:00Z
+  EXPECT_EQ(daykey::startOf(u"2024-07-01"), 1719784800.0);  // summer time: 22:00Z the day before
+  EXPECT_EQ(daykey::fromDate(QDate(2024, 3, 7)), u"2024-03-07");
+  EXPECT_EQ(daykey::fromDate(QDate(987, 12, 1)), u"0987-12-01");
+}
+
+TEST(DayKey, OnlyTheStrictFormParses) {
+  struct Case { const char16_t* text; bool ok; };
+  const Case cases[] = {
+      {u"2024-03-07", true},   {u"2024-02-29", true},   {u"2024-3-7", false},
+      {u"07.03.2024", false},  {u"2023-02-29", false},  {u"2024-13-01", false},
+      {u"2024-00-10", false},  {u"", false},            {u"2024-03-07 ", false},
+      {u" 2024-03-07", false}, {u"2024/03/07", false},  {u"+024-03-07", false},
+      {u"２０２４-03-07", false}, {u"٢٠٢٤-٠٣-٠٧", false}, {u"0000-01-01", false},
+  };
+  for (const Case& c : cases) {
+    const std::optional<QDate> d = daykey::toDate(QStringView(c.text));
+    EXPECT_EQ(d.has_value(), c.ok) << QString::fromUtf16(c.text).toStdString();
+    EXPECT_EQ(daykey::startOf(QStringView(c.text)).has_value(), c.ok);
+  }
+  EXPECT_EQ(daykey::toDate(u"2024-03-07"), QDate(2024, 3, 7));
+}

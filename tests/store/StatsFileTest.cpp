@@ -1,0 +1,361 @@
+#include "store/StatsFile.h"
+
+#include "store/DayKey.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+int modeOf(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 0777) : -1;
+}
+
+Day richDay() {
+  Day d;
+  d.keys = {{0, 12}, {56, 3}, {-7, 1}, {4, 9'000'000'000}};
+  d.words.add("hello", 5);
+  d.words.add("naïve", 2);
+  d.words.add("日本語", 1);
+  d.words.add("😀x", 4);
+  d.words.add("quote\"back\\slash", 1);
+  d.words.add(std::string_view("ctl\x01\t\n", 6), 1);
+  d.words.add("huge", INT64_MAX);
+  d.total = 9'000'000'016;
+  d.wordCount = 13;
+  d.sentences = 2;
+  d.chars = 77;
+  d.active = 1234.5678;
+  d.peak = 87.125;
+  for (int h = 0; h < 24; ++h) d.hours[h] = h * 3;
+  return d;
+}
+
+// A valid day object with one member replaced (or removed when `value` is
+// null), for the table of damaged documents.
+QByteArray dayWith(const char* member, const char* value) {
+  const std::pair<const char*, const char*> members[] = {
+      {"keys", "{\"4\":2}"}, {"words", "{\"ab\":1}"}, {"total", "2"},  {"wordCount", "1"},
+      {"sentences", "0"},    {"chars", "2"},          {"active", "1.5"}, {"peak", "40"},
+      {"hours", "[0,0,0,0,0,0,0,0,0,2,0,0,0,0,0,0,0,0,0,0,0,0,0,0]"}};
+  QByteArray out = "{";
+  bool first = true;
+  for (const auto& [name, v] : members) {
+    const bool replaced = member && std::string_view(member) == name;
+    if (replaced && !value) continue;
+    if (!first) out += ",";
+    first = false;
+    out += "\"" + QByteArray(name) + "\":" + QByteArray(replaced ? value : v);
+  }
+  return out + "}";
+}
+
+QByteArray docWith(const char* member, const char* value) {
+  return "{\"days\":{\"2024-03-07\":" + dayWith(member, value) + "}}";
+}
+
+class StatsFileTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path() const { return dir.path() + "/stats.json"; }
+  QStringList asideFiles() const {
+    return QDir(dir.path()).entryList({"stats.json.unreadable-*"}, QDir::Files);
+  }
+};
+
+}  // namespace
+
+TEST(StatsFileCodec, RoundTripKeepsAllNineFields) {
+  std::map<QString, Day> days;
+  days[u"2024-03-07"_qs] = richDay();
+  Day longHours = richDay();
+  longHours.hours.push_back(99);  // kept past the 24th
+  longHours.active = 12;
+  days[u"2024-03-08"_qs] = longHours;
+  days[u"2024-03-09"_qs] = Day();
+  const QByteArray json = StatsFile::encode(days);
+  ASSERT_FALSE(json.isEmpty());
+  EXPECT_FALSE(json.contains('\n'));
+  const auto back = StatsFile::decodeSaved(json);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(*back, days);
+  EXPECT_EQ(back->at(u"2024-03-08"_qs).hours.size(), 25u);
+  EXPECT_EQ(back->at(u"2024-03-08"_qs).active, 12.0);
+}
+
+TEST(StatsFileCodec, DocumentTable) {
+  struct Case {
+    const char* name;
+    QByteArray json;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"empty days", "{\"days\":{}}", true},
+      {"whitespace and unknown members", " {\"v\":[1,{\"x\":null}],\"days\" : {}, \"z\":1e999} ", true},
+      {"unknown day member", docWith("extra", nullptr).replace("{\"keys\"", "{\"extra\":[true,false,\"s\"],\"keys\""), true},
+      {"integral active", docWith("active", "12"), true},
+      {"exponent peak", docWith("peak", "4.5e1"), true},
+      {"signed key code", docWith("keys", "{\"-3\":1,\"+5\":2}"), true},
+      {"min int64", docWith("total", "-9223372036854775808"), true},
+      {"no days member", "{\"dayz\":{}}", false},
+      {"days not an object", "{\"days\":[]}", false},
+      {"letter key code", docWith("keys", "{\"a\":1}"), false},
+      {"empty key code", docWith("keys", "{\"\":1}"), false},
+      {"fractional key code", docWith("keys", "{\"4.0\":1}"), false},
+      {"key code beyond int64", docWith("keys", "{\"9223372036854775808\":1}"), false},
+      {"count beyond int64", docWith("words", "{\"ab\":9223372036854775808}"), false},
+      {"total beyond int64", docWith("total", "-9223372036854775809"), false},
+      {"fractional total", docWith("total", "1.5"), false},
+      {"text total", docWith("total", "\"3\""), false},
+      {"null chars", docWith("chars", "null"), false},
+      {"text active", docWith("active", "\"1\""), false},
+      {"infinite active", docWith("active", "1e400"), false},
+      {"hours object", docWith("hours", "{}"), false},
+      {"hours of text", docWith("hours", "[\"1\"]"), false},
+      {"keys array", docWith("keys", "[]"), false},
+      {"leading zero", docWith("total", "012"), false},
+      {"trailing garbage", docWith(nullptr, nullptr) + "x", false},
+      {"two documents", docWith(nullptr, nullptr) + "{}", false},
+      {"bad escape", docWith("words", "{\"a\\qb\":1}"), false},
+      {"lone high surrogate", docWith("words", "{\"\\ud83d\":1}"), false},
+      {"lone low surrogate", docWith("words", "{\"\\ude00x\":1}"), false},
+      {"invalid UTF-8", docWith("words", "{\"\xff\xfe\":1}"), false},
+      {"overlong UTF-8", docWith("words", "{\"\xc0\xaf\":1}"), false},
+      {"raw control character", docWith("words", "{\"a\x01\":1}"), false},
+      {"deep nesting", "{\"x\":" + QByteArray(100000, '[') + ",\"days\":{}}", false},
+      {"not JSON", "hello", false},
+      {"empty file", "", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StatsFile::decodeSaved(c.json).has_value(), c.readable) << c.name;
+  }
+}
+
+TEST(StatsFileCodec, EveryMissingMemberFailsTheWholeDocument) {
+  for (const char* member : {"keys", "words", "total", "wordCount", "sentences", "chars", "active",
+                             "peak", "hours"}) {
+    const QByteArray json = "{\"days\":{\"2024-03-06\":" + dayWith(nullptr, nullptr) +
+                            ",\"2024-03-07\":" + dayWith(member, nullptr) + "}}";
+    EXPECT_FALSE(StatsFile::decodeSaved(json)) << member;
+  }
+}
+
+TEST(StatsFileCodec, ValuesAreReadAsWritten) {
+  const auto days = StatsFile::decodeSaved(
+      "{\"days\":{\"2024-03-07\":" +
+      dayWith("words", "{\"\\u00e9t\\u00E9\":3,\"\\ud83d\\ude00\":2,\"a\\\"\\\\\\/\\n\":1}")
+          .replace("\"keys\":{\"4\":2}", "\"keys\":{\"4\":2,\"56\":7}") +
+      "}}");
+  ASSERT_TRUE(days);
+  const Day& d = days->at(u"2024-03-07"_qs);
+  EXPECT_EQ(d.keys, (std::map<KeyCode, int64_t>{{4, 2}, {56, 7}}));
+  EXPECT_EQ(d.words.count("été"), 3);
+  EXPECT_EQ(d.words.count("😀"), 2);
+  EXPECT_EQ(d.words.count("a\"\\/\n"), 1);
+  EXPECT_EQ(d.total, 2);
+  EXPECT_EQ(d.active, 1.5);
+  EXPECT_EQ(d.peak, 40.0);
+  EXPECT_EQ(d.hours[9], 2);
+}
+
+TEST(StatsFileCodec, ShortHoursArePaddedAndLongOnesKept) {
+  struct Case { int stored; size_t read; };
+  for (const Case c : {Case{0, 24}, Case{3, 24}, Case{24, 24}, Case{300, 300}}) {
+    QByteArray hours = "[";
+    for (int i = 0; i < c.stored; ++i) hours += (i ? ",1" : "1");
+    hours += "]";
+    const auto days = StatsFile::decodeSaved(docWith("hours", hours.constData()));
+    ASSERT_TRUE(days) << c.stored;
+    const Day& d = days->begin()->second;
+    ASSERT_EQ(d.hours.size(), c.read);
+    for (size_t i = 0; i < d.hours.size(); ++i)
+      EXPECT_EQ(d.hours[i], static_cast<int>(i) < c.stored ? 1 : 0);
+    Day sum = d;
+    sum.add(d);  // a padded record takes part in sums
+    EXPECT_EQ(sum.hours[0], c.stored > 0 ? 2 : 0);
+  }
+}
+
+TEST(StatsFileCodec, NoPrefixOfADocumentDecodes) {
+  std::map<QString, Day> days{{u"2024-03-07"_qs, richDay()}};
+  const QByteArray json = StatsFile::encode(days);
+  for (qsizetype n = 0; n < json.size(); ++n)
+    ASSERT_FALSE(StatsFile::decodeSaved(json.left(n))) << n;
+}
+
+TEST(StatsFileCodec, NonFiniteNumbersCannotBeEncoded) {
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    Day d;
+    d.peak = bad;
+    EXPECT_TRUE(StatsFile::encode({{u"2024-03-07"_qs, d}}).isEmpty());
+  }
+}
+
+TEST_F(StatsFileTest, MissingFileLoadsEmpty) {
+  StatsFile file(path());
+  const auto r = file.load(1709769600);
+  EXPECT_EQ(r.status, StatsFile::Loaded::missing);
+  EXPECT_TRUE(r.days.empty());
+}
+
+TEST_F(StatsFileTest, SaveAndLoadRoundTripWithPrivateModes) {
+  ::umask(0);  // the modes must not depend on the umask
+  StatsFile file(path());
+  std::map<QString, Day> days{{u"2024-03-07"_qs, richDay()}, {u"2024-03-08"_qs, Day()}};
+  EXPECT_EQ(file.save(days), StatsFile::Saved::written);
+  ::umask(022);
+  EXPECT_EQ(modeOf(path()), 0600);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"stats.json"});  // no temp left
+  StatsFile again(path());
+  const auto r = again.load(0);
+  EXPECT_EQ(r.status, StatsFile::Loaded::current);
+  EXPECT_EQ(r.days, days);
+}
+
+TEST_F(StatsFileTest, IncrementalSavesMatchAFullEncoding) {
+  StatsFile file(path());
+  std::map<QString, Day> days;
+  for (int d = 1; d <= 9; ++d) {
+    Day day = richDay();
+    day.total = d;
+    days[QStringLiteral("2024-03-0%1").arg(d)] = day;
+  }
+  ASSERT_EQ(file.save(days), StatsFile::Saved::written);
+  EXPECT_EQ(readAll(path()), StatsFile::encode(days));
+
+  days[u"2024-03-09"_qs].words.add("today", 1);  // today's record changes
+  file.markChanged(u"2024-03-09"_qs);
+  days[u"2024-03-10"_qs] = richDay();  // a new day
+  file.markChanged(u"2024-03-10"_qs);
+  days.erase(u"2024-03-02"_qs);  // a removed day
+  ASSERT_EQ(file.save(days), StatsFile::Saved::written);
+  EXPECT_EQ(readAll(path()), StatsFile::encode(days));
+
+  days.clear();  // reset
+  file.forgetAll();
+  ASSERT_EQ(file.save(days), StatsFile::Saved::written);
+  EXPECT_EQ(readAll(path()), QByteArray("{\"days\":{}}"));
+}
+
+TEST_F(StatsFileTest, EncodingFailureWritesNothing) {
+  StatsFile file(path());
+  writeAll(path(), "{\"days\":{}}");
+  Day bad;
+  bad.active = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(file.save({{u"2024-03-07"_qs, bad}}), StatsFile::Saved::encodingFailed);
+  EXPECT_EQ(readAll(path()), QByteArray("{\"days\":{}}"));
+}
+
+TEST_F(StatsFileTest, MissingFolderIsAWriteFailure) {
+  StatsFile file(dir.path() + "/gone/stats.json");
+  EXPECT_EQ(file.save({}), StatsFile::Saved::writeFailed);
+}
+
+TEST_F(StatsFileTest, OldLayoutIsFiledUnderTheDayOfLoading) {
+  ScopedTimeZone tz("Europe/Berlin");
+  const QByteArray old =
+      "{\"keys\":{\"0\":700,\"56\":500},\"words\":{\"hi\":3},\"total\":1200,\"wordCount\":40,"
+      "\"sentences\":2,\"chars\":800,\"activeSeconds\":600,\"peakWPM\":72.5}";
+  writeAll(path(), old);
+  StatsFile file(path());
+  const auto r = file.load(*daykey::startOf(u"2024-03-07") + 3600);
+  EXPECT_EQ(r.status, StatsFile::Loaded::old);
+  ASSERT_EQ(r.days.size(), 1u);
+  const Day& d = r.days.at(u"2024-03-07"_qs);
+  EXPECT_EQ(d.total, 1200);
+  EXPECT_EQ(d.keys.at(56), 500);
+  EXPECT_EQ(d.words.count("hi"), 3);
+  EXPECT_EQ(d.wordCount, 40);
+  EXPECT_EQ(d.sentences, 2);
+  EXPECT_EQ(d.chars, 800);
+  EXPECT_EQ(d.active, 600.0);
+  EXPECT_EQ(d.peak, 72.5);
+  EXPECT_EQ(d.hours, std::vector<int64_t>(24, 0));
+  EXPECT_EQ(readAll(path()), old);  // loading never rewrites
+
+  // Quit before any change, start again the next day.
+  const auto next = StatsFile(path()).load(*daykey::startOf(u"2024-03-08") + 60);
+  ASSERT_EQ(next.days.size(), 1u);
+  EXPECT_EQ(next.days.begin()->first, u"2024-03-08");
+}
+
+TEST_F(StatsFileTest, OldLayoutWithoutPressesOrMembersGivesNothing) {
+  struct Case { QByteArray json; StatsFile::Loaded status; };
+  const Case cases[] = {
+      {"{\"keys\":{},\"words\":{},\"total\":0,\"wordCount\":0,\"sentences\":0,\"chars\":0,"
+       "\"activeSeconds\":0,\"peakWPM\":0}", StatsFile::Loaded::old},
+      {"{\"keys\":{},\"words\":{},\"total\":5,\"wordCount\":0,\"sentences\":0,\"chars\":0,"
+       "\"activeSeconds\":0}", StatsFile::Loaded::unreadable},
+      {"{\"keys\":{\"x\":1},\"words\":{},\"total\":5,\"wordCount\":0,\"sentences\":0,\"chars\":0,"
+       "\"activeSeconds\":0,\"peakWPM\":0}", StatsFile::Loaded::unreadable},
+  };
+  for (const Case& c : cases) {
+    writeAll(path(), c.json);
+    const auto r = StatsFile(path()).load(1709769600);
+    EXPECT_EQ(r.status, c.status) << c.json.constData();
+    EXPECT_TRUE(r.days.empty());
+  }
+}
+
+TEST_F(StatsFileTest, UnreadableFilesAreSetAsideBeforeTheNextSave) {
+  const QByteArray damaged[] = {
+      docWith(nullptr, nullptr).chopped(5),   // truncated
+      docWith("total", "\"12\""),             // wrong type
+      docWith("total", "99999999999999999999"),  // huge number
+      docWith("keys", "{\"shift\":1}"),       // non-decimal key code
+      QByteArray("\x00\x01\x02garbage", 10),
+  };
+  for (const QByteArray& bytes : damaged) {
+    for (const QString& f : asideFiles()) QFile::remove(dir.path() + "/" + f);
+    writeAll(path(), bytes);
+    StatsFile file(path());
+    const auto r = file.load(1709769600);
+    EXPECT_EQ(r.status, StatsFile::Loaded::unreadable);
+    EXPECT_TRUE(r.days.empty());
+    EXPECT_EQ(readAll(path()), bytes);  // loading leaves it alone
+    ASSERT_EQ(file.save({{u"2024-03-07"_qs, Day()}}), StatsFile::Saved::written);
+    const QStringList aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^stats\\.json\\.unreadable-\\d{8}-\\d{6}$").match(aside[0]).hasMatch())
+        << aside[0].toStdString();
+    EXPECT_EQ(readAll(dir.path() + "/" + aside[0]), bytes);
+    EXPECT_TRUE(StatsFile::decodeSaved(readAll(path())));
+    // Only once: later saves replace the new file normally.
+    ASSERT_EQ(file.save({}), StatsFile::Saved::written);
+    EXPECT_EQ(asideFiles().size(), 1);
+  }
+}
+
+TEST_F(StatsFileTest, ASecondSetAsideInTheSameSecondKeepsBoth) {
+  for (const QByteArray& bytes : {QByteArray("first"), QByteArray("second")}) {
+    writeAll(path(), bytes);
+    StatsFile file(path());
+    file.load(0);
+    ASSERT_EQ(file.save({}), StatsFile::Saved::written);
+  }
+  const QStringList aside = asideFiles();
+  ASSERT_EQ(aside.size(), 2);
+  QSet<QByteArray> contents;
+  for (const QString& f : aside) contents.insert(readAll(dir.path() + "/" + f));
+  EXPECT_EQ(contents, (QSet<QByteArray>{"first", "second"}));
+}
