@@ -123,5 +123,17 @@ class Store : public QObject {
   std::vector<double> stamps_;  // recent key-down times, oldest first, <= 30
   double lastStamp_ = 0;
   std::set<KeyCode> modsDown_;
+  std::unique_ptr<StatsFile> file_;
+  // Sums of the long periods without today; see ScopeCache.
+  mutable std::unique_ptr<ScopeCache> cache_;
+  // Today's record once looked up, so a key-down does not search the history.
+  std::map<QString, Day>::iterator todayIt_;
+  bool todayItValid_ = false;
   QTimer timer_;
+
+  void flushWord(Day& delta);
+  // Adds `delta` into the record of the day of `now`; marks the store dirty.
+  void updateToday(const Day& delta, double now);
+  void recordsReplaced();
+  const Day* record(const QString& key) const;
 };

@@ -1,0 +1,320 @@
+#include "store/Store.h"
+
+#include "store/DayKey.h"
+#include "store/LiveKeys.h"
+#include "store/ScopeCache.h"
+#include "store/StatsFile.h"
+#include "store/TextRules.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QThread>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Counting constants. Gaps are in seconds, speeds in words per minute.
+constexpr double kActiveGap = 2.0;      // below: active time; above: new window
+constexpr size_t kWindow = 30;          // stamps kept
+constexpr size_t kSpeedStamps = 10;     // stamps needed for a live speed
+constexpr size_t kSampleStamps = 20;    // stamps needed to offer the speed
+constexpr size_t kPeakStamps = 25;      // stamps needed to record the peak
+constexpr double kCharsPerWord = 5.0;
+constexpr double kIdleAfter = 2.5;      // live speed falls to 0 after this
+constexpr uint64_t kTextSuppressingFlags =
+    platform::kControlFlag | platform::kCommandFlag;
+constexpr KeyCode kDeleteKey = 51;
+constexpr KeyCode kReturnKey = 36;
+constexpr KeyCode kEnterKey = 76;
+constexpr int kTickMs = 5000;
+
+void requireMainThread() {
+  if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    std::abort();
+}
+
+QDateTime localTime(double epochSeconds) {
+  return QDateTime::fromMSecsSinceEpoch(
+      static_cast<qint64>(std::floor(epochSeconds * 1000.0)));
+}
+
+bool endsSentence(QStringView cluster) {
+  return cluster == u"." || cluster == u"!" || cluster == u"?";
+}
+
+// The word in `buffer` without apostrophes at either end.
+QString trimApostrophes(const QString& buffer) {
+  qsizetype start = 0;
+  qsizetype end = buffer.size();
+  while (start < end && buffer[start] == u'\'') ++start;
+  while (end > start && buffer[end - 1] == u'\'') --end;
+  return buffer.mid(start, end - start);
+}
+
+}  // namespace
+
+Store::Store(Services services, QObject* parent)
+    : QObject(parent),
+      services_(services),
+      file_(std::make_unique<StatsFile>(services.statsPath)),
+      cache_(std::make_unique<ScopeCache>()) {
+  platform::Defaults& defaults = *services_.defaults;
+  paused_ = defaults.boolValue("paused");
+  refresh_ = defaults.integer("refresh").value_or(60);
+  menuShowsWPM_ = defaults.boolValue("menuShowsWPM");
+  login_ = services_.login->enabled();
+
+  // Loading leaves the store clean: an unchanged store never rewrites the file.
+  days_ = file_->load(services_.clock->now()).days;
+
+  services_.tap->setHandler(
+      [this](const platform::KeyEvent& e) { dispatchKeyEvent(e); });
+  QMetaObject::invokeMethod(this, &Store::afterLaunch, Qt::QueuedConnection);
+
+  timer_.setInterval(kTickMs);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    requireMainThread();
+    tick();
+  });
+  timer_.start();
+}
+
+Store::~Store() = default;
+
+// ---- settings
+
+void Store::setPage(Page p) {
+  page_ = p;
+  emit pageChanged();
+}
+
+void Store::setPaused(bool on) {
+  paused_ = on;
+  emit pausedChanged();
+  services_.defaults->setBool("paused", on);
+}
+
+void Store::setRefresh(int64_t seconds) {
+  refresh_ = seconds;
+  emit refreshChanged();
+  services_.defaults->setInteger("refresh", seconds);
+  QMetaObject::invokeMethod(this, &Store::updateMenu, Qt::QueuedConnection);
+}
+
+void Store::setMenuShowsWPM(bool on) {
+  menuShowsWPM_ = on;
+  emit menuShowsWPMChanged();
+  services_.defaults->setBool("menuShowsWPM", on);
+}
+
+void Store::setLogin(bool on) {
+  if (on)
+    services_.login->enable();
+  else
+    services_.login->disable();
+  // A registration still waiting for the user's approval shows as off.
+  login_ = services_.login->enabled();
+  emit loginChanged();
+}
+
+// ---- records
+
+const Day* Store::record(const QString& key) const {
+  auto it = days_.find(key);
+  return it == days_.end() ? nullptr : &it->second;
+}
+
+Day Store::today() const {
+  const Day* rec = record(daykey::at(services_.clock->now()));
+  return rec ? *rec : Day();
+}
+
+void Store::updateToday(const Day& delta, double now) {
+  const QString key = daykey::at(now);
+  if (!todayItValid_ || todayIt_->first != key) {
+    todayIt_ = days_.try_emplace(key).first;
+    todayItValid_ = true;
+  }
+  todayIt_->second.add(delta);
+  file_->markChanged(key);
+  cache_->recordChanged(key);
+  dirty_ = true;
+  emit daysChanged();
+}
+
+void Store::recordsReplaced() {
+  todayItValid_ = false;
+  cache_->invalidate();
+  file_->forgetAll();
+}
+
+// ---- event path
+
+void Store::startTap() {
+  if (tapStarted_) return;  // a started tap is kept for the whole process
+  tapStarted_ = services_.tap->start();
+  if (trusted_ != tapStarted_) {
+    trusted_ = tapStarted_;
+    emit trustedChanged();
+  }
+}
+
+void Store::dispatchKeyEvent(const platform::KeyEvent& e) {
+  // The pressed-keys view follows the keyboard before the statistics, and
+  // also while counting is paused (the pause is checked by the counting).
+  LiveKeys& live = *services_.liveKeys;
+  switch (e.type) {
+    case platform::kKeyDown:
+      live.keyDown(e.code);
+      // A held key's repeats are one press, not many.
+      if (!e.autorepeat) keyDown(e.code, e.chars, e.flags);
+      break;
+    case platform::kKeyUp:
+      live.keyUp(e.code);
+      break;
+    case platform::kFlagsChanged:
+      live.flagsChanged(e.code, e.flags);
+      modifierChanged(e.code);
+      break;
+    default:
+      break;
+  }
+}
+
+void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
+  if (paused_) return;
+  const double now = services_.clock->now();
+
+  Day d;
+  d.keys[code] = 1;
+  d.total = 1;
+  d.hours[localTime(now).time().hour()] = 1;
+
+  // Active time and window. A clock set back (negative gap) counts like a
+  // long pause: no active time, a fresh window.
+  const double gap = now - lastStamp_;
+  if (lastStamp_ > 0 && gap >= 0 && gap < kActiveGap) d.active = gap;
+  if (gap > kActiveGap || gap < 0) stamps_.clear();
+  lastStamp_ = now;
+  if (stamps_.size() >= kWindow) stamps_.erase(stamps_.begin());
+  stamps_.push_back(now);
+
+  // Live speed: keystrokes after the oldest stamp, 5 per word, over the
+  // window's span in minutes, smoothed.
+  const size_t n = stamps_.size();
+  if (n >= kSpeedStamps && stamps_.front() < now) {
+    const double raw = ((static_cast<double>(n) - 1) / kCharsPerWord) /
+                       ((now - stamps_.front()) / 60.0);
+    liveWPM_ = liveWPM_ != 0 ? raw * 0.2 + liveWPM_ * 0.8 : raw;
+    emit liveWPMChanged();
+    if (n >= kPeakStamps) d.peak = liveWPM_;
+    if (n >= kSampleStamps) emit speedSampled(liveWPM_);
+  }
+
+  bool typedText = false;
+  if ((flags & kTextSuppressingFlags) != 0) {
+    // Shortcuts type no text and leave a half-typed word alone.
+  } else if (code == kDeleteKey) {
+    if (!buffer_.isEmpty()) buffer_ = textrules::dropLastCluster(buffer_);
+  } else {
+    typedText = true;
+    d.chars = 1;
+    textrules::forEachCluster(textrules::lower(chars), [&](QStringView c) {
+      if (textrules::isWordCharacter(c)) {
+        buffer_ += c;
+        return;
+      }
+      flushWord(d);
+      if (endsSentence(c) && sentenceWords_ > 0) {
+        d.sentences += 1;
+        sentenceWords_ = 0;
+      }
+    });
+    // Return and Enter end the word even when they type nothing.
+    if (code == kReturnKey || code == kEnterKey) flushWord(d);
+  }
+
+  updateToday(d, now);
+
+  if (typedText && refresh_ == 0) {
+    const int64_t words = todayIt_->second.wordCount;
+    if (menuWords_ != words) {
+      menuWords_ = words;
+      emit menuWordsChanged();
+    }
+    lastMenu_ = services_.clock->now();
+  }
+}
+
+void Store::flushWord(Day& delta) {
+  const QString w = trimApostrophes(buffer_);
+  buffer_.clear();
+  if (w.isEmpty()) return;
+  delta.wordCount += 1;
+  sentenceWords_ += 1;
+  if (textrules::clusterCount(w) > 1) delta.words.add(w.toStdString(), 1);
+}
+
+void Store::modifierChanged(KeyCode code) {
+  if (paused_) return;
+  // Flags-changed events alternate press and release per key code; only the
+  // press counts.
+  if (modsDown_.erase(code) > 0) return;
+  modsDown_.insert(code);
+  const double now = services_.clock->now();
+  Day d;
+  d.keys[code] = 1;
+  d.total = 1;
+  d.hours[localTime(now).time().hour()] = 1;
+  updateToday(d, now);
+}
+
+// ---- housekeeping
+
+void Store::afterLaunch() {
+  startTap();
+  updateMenu();
+}
+
+void Store::tick() {
+  if (dirty_) save();
+  const double now = services_.clock->now();
+  if (refresh_ > 0 && now - lastMenu_ >= static_cast<double>(refresh_))
+    updateMenu();
+  if (!tapStarted_) startTap();
+  if (now - lastStamp_ > kIdleAfter && liveWPM_ != 0) {
+    liveWPM_ = 0;
+    emit liveWPMChanged();
+  }
+}
+
+void Store::save() {
+  // Only a document that cannot be encoded stays dirty (retried every tick);
+  // a failed write waits for the next change.
+  if (file_->save(days_) == StatsFile::Saved::encodingFailed) return;
+  dirty_ = false;
+}
+
+void Store::updateMenu() {
+  const double now = services_.clock->now();
+  const Day* rec = record(daykey::at(now));
+  const int64_t words = rec ? rec->wordCount : 0;
+  if (menuWords_ != words) {
+    menuWords_ = words;
+    emit menuWordsChanged();
+  }
+  lastMenu_ = now;
+}
+
+void Store::reset() {
+  // The counting's private state and the live speed carry on: a word typed
+  // half before the reset is completed and counted after it.
+  days_.clear();
+  recordsReplaced();
+  emit daysChanged();
+  dirty_ = true;
+  save();
+  updateMenu();
+}
