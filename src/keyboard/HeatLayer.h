@@ -1,0 +1,20 @@
+// HeatLayer: the glow of heatmap mode as an image of the keyboard area — one
+// radial-gradient circle per pressed cap of the layout (coolest first, so the
+// hottest lies on top), blurred by 12 points and then cut to the key shapes,
+// so the glow shows only inside keys. Drawn without a display; the Keyboard
+// view caches it and paints it at 0.85 opacity under the caps.
+#pragma once
+
+#include "keyboard/HeatMapGeometry.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QSizeF>
+
+// `areaSize` in points; the image has `devicePixelRatio` pixels per point
+// and carries that ratio. Transparent where no key glows.
+QImage renderHeatLayer(const heatmap::KeyCounts& counts, KeyboardLayout layout,
+                       const QSizeF& areaSize, double devicePixelRatio);
+
+// The rounded-rectangle outline of a cap, as every layer draws it.
+QPainterPath capShape(const QRectF& r);

@@ -1,0 +1,373 @@
+#include "keyboard/Keyboard.h"
+
+#include "keyboard/HeatLayer.h"
+#include "keyboard/Keys.h"
+#include "platform/Theme.h"
+#include "store/LiveKeys.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kPressMs = 50;     // a key going down
+constexpr int kReleaseMs = 250;  // a key coming up
+constexpr double kDetailsSpacing = 8;
+constexpr double kLegendSpacing = 6;
+constexpr double kLegendPadding = 12;
+constexpr QSizeF kLegendBar(70, 6);
+
+// The ease-out timing curve: a cubic Bézier through (0, 0), (0.58, 1).
+const QEasingCurve& easeOut() {
+  static const QEasingCurve curve = [] {
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return c;
+  }();
+  return curve;
+}
+
+QColor withAlpha(QColor c, double alpha) {
+  c.setAlphaF(static_cast<float>(alpha));
+  return c;
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+  auto lerp = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
+  return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
+                          lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
+}
+
+QColor toneColor(heatmap::LabelTone tone) {
+  switch (tone) {
+    case heatmap::LabelTone::black: return Qt::black;
+    case heatmap::LabelTone::white: return Qt::white;
+    case heatmap::LabelTone::secondary: break;
+  }
+  return theme::secondaryText();
+}
+
+QFont detailsFont(heatmap::TextStyle style) {
+  QFont f = theme::font(theme::TextRole::callout);
+  if (style == heatmap::TextStyle::semibold) f.setWeight(QFont::DemiBold);
+  if (style == heatmap::TextStyle::medium) f.setWeight(QFont::Medium);
+  return f;
+}
+
+QColor detailsColor(heatmap::TextStyle style) {
+  switch (style) {
+    case heatmap::TextStyle::secondary: return theme::secondaryText();
+    case heatmap::TextStyle::tertiary: return theme::tertiaryText();
+    case heatmap::TextStyle::semibold:
+    case heatmap::TextStyle::medium: break;
+  }
+  return theme::text();
+}
+
+QFont tooltipFont() { return theme::font(11, QFont::DemiBold); }
+
+// A rounded rectangle stroked inside its edge.
+void strokeInside(QPainter& p, const QRectF& r, const QColor& color, double width) {
+  const double inset = width / 2;
+  p.setPen(QPen(color, width));
+  p.setBrush(Qt::NoBrush);
+  p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset),
+                    heatmap::kCornerRadius - inset, heatmap::kCornerRadius - inset);
+}
+
+}  // namespace
+
+Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(live) {
+  setMouseTracking(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  clock_.start();
+  frame_.setInterval(16);
+  connect(&frame_, &QTimer::timeout, this, [this] {
+    if (!animating()) frame_.stop();
+    update();
+  });
+  connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
+  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
+  countsOrLayoutChanged();
+}
+
+void Keyboard::setCounts(const heatmap::KeyCounts& counts) {
+  if (counts == counts_) return;
+  counts_ = counts;
+  countsOrLayoutChanged();
+}
+
+void Keyboard::setKeyboardLayout(KeyboardLayout layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  countsOrLayoutChanged();
+}
+
+void Keyboard::setHeatmap(bool heatmap) {
+  if (heatmap == heatmap_) return;
+  heatmap_ = heatmap;
+  update();
+}
+
+void Keyboard::countsOrLayoutChanged() {
+  scale_ = heatmap::scale(counts_, layout_);
+  ranking_ = heatmap::ranking(counts_);
+  handSplit_ = heatmap::handSplitText(counts_);
+  heatImage_ = QImage();
+  update();
+}
+
+void Keyboard::liveKeysChanged() {
+  const std::set<KeyCode>& down = live_.down();
+  const qint64 now = clock_.elapsed();
+  bool visible = false;
+  auto toggle = [&](KeyCode k, bool pressed) {
+    Press& p = presses_[k];
+    if ((p.to == 1) == pressed) return;
+    const double current = pressAmount(k);
+    p = {current, pressed ? 1.0 : 0.0, now, pressed ? kPressMs : kReleaseMs};
+    visible = visible || layoutHas(k);
+  };
+  for (KeyCode k : down) toggle(k, true);
+  for (auto& [k, p] : presses_)
+    if (p.to == 1 && !down.contains(k)) toggle(k, false);
+  if (!visible) return;
+  if (!frame_.isActive()) frame_.start();
+  update();
+}
+
+double Keyboard::pressAmount(KeyCode code) const {
+  auto it = presses_.find(code);
+  if (it == presses_.end()) return 0;
+  const Press& p = it->second;
+  if (p.durationMs <= 0) return p.to;
+  const double progress =
+      std::clamp(double(clock_.elapsed() - p.startMs) / p.durationMs, 0.0, 1.0);
+  return p.from + (p.to - p.from) * easeOut().valueForProgress(progress);
+}
+
+bool Keyboard::animating() const {
+  const qint64 now = clock_.elapsed();
+  for (const auto& [k, p] : presses_)
+    if (now - p.startMs < p.durationMs) return true;
+  return false;
+}
+
+double Keyboard::capScale(KeyCode code) const {
+  return 1 - (1 - heatmap::kPressedScale) * pressAmount(code);
+}
+
+bool Keyboard::layoutHas(KeyCode code) const {
+  for (const KeyCap& cap : layout_.caps())
+    if (cap.code == code) return true;
+  return false;
+}
+
+QRectF Keyboard::keyboardArea() const {
+  const QSizeF frame(width(), std::max(0.0, height() - heatmap::kSpacing -
+                                                heatmap::kDetailsHeight));
+  return heatmap::area(frame, layout_);
+}
+
+std::optional<QRectF> Keyboard::capRect(KeyCode code) const {
+  const QRectF a = keyboardArea();
+  const double u = heatmap::unit(a.width(), layout_);
+  for (const KeyCap& cap : layout_.caps())
+    if (cap.code == code) return heatmap::capRect(cap, u).translated(a.topLeft());
+  return std::nullopt;
+}
+
+std::optional<KeyCode> Keyboard::capAt(QPointF pos) const {
+  const QRectF a = keyboardArea();
+  const double u = heatmap::unit(a.width(), layout_);
+  const QPointF local = pos - a.topLeft();
+  for (const KeyCap& cap : layout_.caps())
+    if (heatmap::capRect(cap, u).contains(local)) return cap.code;
+  return std::nullopt;
+}
+
+void Keyboard::pointerAt(std::optional<QPointF> pos) {
+  const std::optional<KeyCode> now = pos ? capAt(*pos) : std::nullopt;
+  if (now == under_) return;
+  std::optional<KeyCode> hovered = hovered_;
+  // Leaving a cap clears the hover only if it is still that cap's; a cap the
+  // layout no longer draws sends no leave, so its key stays described.
+  if (under_ && layoutHas(*under_) && hovered == under_) hovered.reset();
+  if (now) hovered = now;
+  under_ = now;
+  if (hovered != hovered_) {
+    hovered_ = hovered;
+    update();
+  }
+}
+
+void Keyboard::mouseMoveEvent(QMouseEvent* e) { pointerAt(e->position()); }
+
+void Keyboard::leaveEvent(QEvent*) { pointerAt(std::nullopt); }
+
+void Keyboard::resizeEvent(QResizeEvent*) { heatImage_ = QImage(); }
+
+std::optional<Keyboard::Tooltip> Keyboard::tooltip() const {
+  if (!hovered_) return std::nullopt;
+  const std::optional<QRectF> r = capRect(*hovered_);
+  if (!r) return std::nullopt;
+  const double u = heatmap::unit(keyboardArea().width(), layout_);
+  const QString text = heatmap::groupedCount(heatmap::count(counts_, *hovered_));
+  const QFontMetricsF fm(tooltipFont());
+  const QSizeF size(fm.horizontalAdvance(text) + 14, fm.height() + 6);
+  // The area's offset does not change which row a key is in.
+  const QRectF local = r->translated(-keyboardArea().topLeft());
+  const QPointF centre = heatmap::tooltipCentre(local, u) + keyboardArea().topLeft();
+  return Tooltip{text, QRectF(centre - QPointF(size.width() / 2, size.height() / 2), size)};
+}
+
+std::vector<heatmap::Segment> Keyboard::details() const {
+  return heatmap::detailsLeft(hovered_, counts_, ranking_);
+}
+
+QSize Keyboard::sizeHint() const {
+  const int w = 640;
+  return QSize(w, int(std::ceil(w * layout_.height() / layout_.width() +
+                                heatmap::kSpacing + heatmap::kDetailsHeight)));
+}
+
+QSize Keyboard::minimumSizeHint() const {
+  return QSize(200, int(heatmap::kSpacing + heatmap::kDetailsHeight) + 60);
+}
+
+void Keyboard::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF a = keyboardArea();
+  const double u = heatmap::unit(a.width(), layout_);
+
+  if (heatmap_ && !a.isEmpty()) {
+    if (heatImage_.isNull())
+      heatImage_ = renderHeatLayer(counts_, layout_, a.size(), devicePixelRatioF());
+    p.setOpacity(heatmap::kHeatOpacity);
+    p.drawImage(a.topLeft(), heatImage_);
+    p.setOpacity(1);
+  }
+  p.save();
+  p.translate(a.topLeft());
+  for (const KeyCap& cap : layout_.caps()) paintCap(p, cap, heatmap::capRect(cap, u), u);
+  p.restore();
+  paintTooltip(p);
+
+  // The area is centred in the frame above the line; the line keeps to the
+  // bottom edge.
+  paintDetails(p, QRectF(0, height() - heatmap::kDetailsHeight, width(),
+                         heatmap::kDetailsHeight));
+}
+
+void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
+                        double u) const {
+  const double t = heatmap::intensity(heatmap::count(counts_, cap.code), scale_);
+  const double pressed = pressAmount(cap.code);
+  const QColor primary = theme::text();
+
+  p.save();
+  const double s = 1 - (1 - heatmap::kPressedScale) * pressed;
+  p.translate(r.center());
+  p.scale(s, s);
+  p.translate(-r.center());
+
+  p.setPen(Qt::NoPen);
+  p.setBrush(heatmap_ || t == 0 ? withAlpha(primary, 0.06) : withAlpha(theme::accent(), t));
+  p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+  if (pressed > 0) {
+    p.setBrush(withAlpha(primary, 0.9 * pressed));
+    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+  }
+  if (hovered_ == cap.code) strokeInside(p, r, primary, 2);
+
+  if (!cap.label.isEmpty()) {
+    QFont font = theme::font(heatmap::labelSize(u));
+    QFontMetricsF fm(font);
+    const double natural = fm.horizontalAdvance(cap.label);
+    if (natural > r.width() && natural > 0) {
+      // Shrink to at most 0.6 of the size, then cut what still overflows.
+      const double fit = std::max(0.6, r.width() / natural);
+      font.setPixelSize(std::max(1, int(std::floor(heatmap::labelSize(u) * fit))));
+      fm = QFontMetricsF(font);
+    }
+    const QString text = fm.elidedText(cap.label, Qt::ElideRight, r.width());
+    const QColor up = toneColor(heatmap::labelTone(false, t, heatmap_));
+    p.setFont(font);
+    p.setPen(mix(up, Qt::black, pressed));
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+  }
+  p.restore();
+}
+
+void Keyboard::paintTooltip(QPainter& p) const {
+  const std::optional<Tooltip> tip = tooltip();
+  if (!tip) return;
+  p.setPen(Qt::NoPen);
+  p.setBrush(theme::windowBackground());
+  p.drawRoundedRect(tip->rect, heatmap::kCornerRadius, heatmap::kCornerRadius);
+  strokeInside(p, tip->rect, withAlpha(theme::text(), 0.2), 1);
+  p.setFont(tooltipFont());
+  p.setPen(theme::text());
+  p.drawText(tip->rect, Qt::AlignCenter | Qt::TextSingleLine, tip->text);
+}
+
+void Keyboard::paintDetails(QPainter& p, const QRectF& line) const {
+  const QFont plain = detailsFont(heatmap::TextStyle::secondary);
+  const QFontMetricsF fm(plain);
+  const double baseline = line.center().y() + (fm.ascent() - fm.descent()) / 2;
+
+  // The right part, laid out from the trailing edge.
+  double right = line.right();
+  if (handSplit_) {
+    const double w = fm.horizontalAdvance(*handSplit_);
+    p.setFont(plain);
+    p.setPen(theme::secondaryText());
+    p.drawText(QPointF(right - w, baseline), *handSplit_);
+    right -= w + kDetailsSpacing;
+  }
+  if (heatmap_) {
+    right -= kLegendPadding;
+    const QString less = QStringLiteral("Less"), more = QStringLiteral("More");
+    p.setFont(plain);
+    p.setPen(theme::tertiaryText());
+    const double moreW = fm.horizontalAdvance(more);
+    p.drawText(QPointF(right - moreW, baseline), more);
+    right -= moreW + kLegendSpacing;
+    const QRectF bar(right - kLegendBar.width(), line.center().y() - kLegendBar.height() / 2,
+                     kLegendBar.width(), kLegendBar.height());
+    QLinearGradient g(bar.topLeft(), bar.topRight());
+    for (int i = 0; i <= 4; ++i) g.setColorAt(i / 4.0, heatmap::heatColor(i / 4.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(bar, bar.height() / 2, bar.height() / 2);
+    right = bar.left() - kLegendSpacing;
+    const double lessW = fm.horizontalAdvance(less);
+    p.setPen(theme::tertiaryText());
+    p.drawText(QPointF(right - lessW, baseline), less);
+    right -= lessW + kDetailsSpacing;
+  }
+
+  // The left part, each run cut short when the room runs out.
+  double x = line.left();
+  const double limit = right - kDetailsSpacing;
+  for (const heatmap::Segment& seg : details()) {
+    const double room = limit - x;
+    if (room <= 0) break;
+    const QFont font = detailsFont(seg.style);
+    const QFontMetricsF m(font);
+    const QString text = m.elidedText(seg.text, Qt::ElideRight, room);
+    p.setFont(font);
+    p.setPen(detailsColor(seg.style));
+    p.drawText(QPointF(x, baseline), text);
+    x += m.horizontalAdvance(text) + kDetailsSpacing;
+  }
+}

@@ -1,0 +1,107 @@
+// Keyboard: the heat map drawing — the chosen layout scaled into the space
+// it is given, with the period's key presses shown as an accent tint (usage)
+// or a blurred heat glow (heatmap), the keys held down right now lit and
+// shrunk, a ring and a count label on the key under the pointer, and below
+// it the details line (hovered key or most used keys, the heat legend, the
+// hand split).
+//
+// Inputs: the period's key counts (the `keys` of the scope's total Day, set
+// by the owner), the layout, the mode, and a LiveKeys. It repaints (through
+// update(), so changes coalesce) only when one of them changes in a way that
+// shows; the heat image is rebuilt only when counts, layout or size change.
+// Main thread only.
+#pragma once
+
+#include "keyboard/HeatMapDetails.h"
+#include "keyboard/HeatMapGeometry.h"
+#include "keyboard/KeyboardLayout.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+class LiveKeys;
+
+class Keyboard : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Keyboard(LiveKeys& live, QWidget* parent = nullptr);
+
+  void setCounts(const heatmap::KeyCounts& counts);
+  void setKeyboardLayout(KeyboardLayout layout);
+  void setHeatmap(bool heatmap);
+
+  const heatmap::KeyCounts& counts() const { return counts_; }
+  KeyboardLayout keyboardLayout() const { return layout_; }
+  bool heatmap() const { return heatmap_; }
+
+  // The key under the pointer, kept when the layout changes under it.
+  std::optional<KeyCode> hovered() const { return hovered_; }
+  struct Tooltip {
+    QString text;
+    QRectF rect;  // widget coordinates
+  };
+  // The count label of the hovered key; none when the layout lacks the key.
+  std::optional<Tooltip> tooltip() const;
+  // The left part of the details line, and the hand split on its right.
+  std::vector<heatmap::Segment> details() const;
+  std::optional<QString> handSplitText() const { return handSplit_; }
+
+  // The keyboard area and a cap's rectangle, in widget coordinates.
+  QRectF keyboardArea() const;
+  std::optional<QRectF> capRect(KeyCode code) const;
+  // 0.93 for a key held down, 1 for one up, in between while animating.
+  double capScale(KeyCode code) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  // Animation of one key between up (0) and down (1).
+  struct Press {
+    double from = 0, to = 0;
+    qint64 startMs = 0;
+    int durationMs = 0;
+  };
+
+  void liveKeysChanged();
+  void countsOrLayoutChanged();
+  void pointerAt(std::optional<QPointF> pos);
+  std::optional<KeyCode> capAt(QPointF pos) const;
+  bool layoutHas(KeyCode code) const;
+  double pressAmount(KeyCode code) const;
+  bool animating() const;
+
+  void paintCap(QPainter& p, const KeyCap& cap, const QRectF& r, double u) const;
+  void paintTooltip(QPainter& p) const;
+  void paintDetails(QPainter& p, const QRectF& line) const;
+
+  LiveKeys& live_;
+  heatmap::KeyCounts counts_;
+  KeyboardLayout layout_ = KeyboardLayout::macbook;
+  bool heatmap_ = false;
+  std::optional<KeyCode> hovered_;
+  std::optional<KeyCode> under_;  // the cap the pointer was last seen in
+
+  // Derived from counts and layout.
+  double scale_ = 1;
+  std::vector<KeyCode> ranking_;
+  std::optional<QString> handSplit_;
+  mutable QImage heatImage_;  // built on demand, dropped when inputs change
+
+  std::map<KeyCode, Press> presses_;
+  QElapsedTimer clock_;
+  QTimer frame_;  // ticks while a key animates
+};
