@@ -1,0 +1,80 @@
+#include "dashboard/Format.h"
+
+#include <QDateTime>
+
+#include <unicode/dtptngen.h>
+#include <unicode/locid.h>
+#include <unicode/numberformatter.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace format {
+namespace {
+
+QString toQString(const icu::UnicodeString& s) {
+  return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
+
+// Building an ICU formatter is costly, so one is kept and rebuilt only when
+// the default locale changes.
+const icu::number::LocalizedNumberFormatter& integerFormatter() {
+  static std::string localeName;
+  static std::unique_ptr<icu::number::LocalizedNumberFormatter> formatter;
+  const icu::Locale& locale = icu::Locale::getDefault();
+  if (!formatter || localeName != locale.getName()) {
+    localeName = locale.getName();
+    formatter = std::make_unique<icu::number::LocalizedNumberFormatter>(
+        icu::number::NumberFormatter::withLocale(locale).grouping(
+            UNUM_GROUPING_AUTO));
+  }
+  return *formatter;
+}
+
+}  // namespace
+
+QString grouped(int64_t n) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString s =
+      integerFormatter().formatInt(n, status).toString(status);
+  if (U_FAILURE(status)) return QString::number(n);
+  return toQString(s);
+}
+
+QString whole(double v) {
+  if (!std::isfinite(v)) return QStringLiteral("0");
+  return QString::number(static_cast<int64_t>(std::trunc(v)));
+}
+
+int64_t roundHalfAway(double v) {
+  return std::isfinite(v) ? std::llround(v) : 0;
+}
+
+QString share(double part, double whole) {
+  if (!(whole >= 1)) return kMissing;
+  return QString::asprintf("%.1f%%", part / whole * 100.0);
+}
+
+QString date(QDate day, const char* skeleton) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Locale& locale = icu::Locale::getDefault();
+  std::unique_ptr<icu::DateTimePatternGenerator> generator(
+      icu::DateTimePatternGenerator::createInstance(locale, status));
+  if (U_FAILURE(status)) return day.toString(Qt::ISODate);
+  const icu::UnicodeString pattern =
+      generator->getBestPattern(icu::UnicodeString::fromUTF8(skeleton), status);
+  icu::SimpleDateFormat formatter(pattern, locale, status);
+  if (U_FAILURE(status)) return day.toString(Qt::ISODate);
+  // The calendar date is formatted at noon UTC in UTC, so no time zone can
+  // move it to a neighbouring day.
+  formatter.setTimeZone(*icu::TimeZone::getGMT());
+  const QDateTime noon(day, QTime(12, 0), Qt::UTC);
+  icu::UnicodeString out;
+  formatter.format(static_cast<UDate>(noon.toMSecsSinceEpoch()), out);
+  return toQString(out);
+}
+
+}  // namespace format

@@ -1,0 +1,139 @@
+#include "dashboard/HourChart.h"
+
+#include "platform/Theme.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsLayout>
+#include <QMouseEvent>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+using theme::TextRole;
+
+namespace {
+
+QColor withAlpha(QColor c, double a) {
+  c.setAlphaF(float(a));
+  return c;
+}
+
+void styleAxis(QAbstractAxis* axis) {
+  axis->setLabelsFont(theme::font(TextRole::caption));
+  axis->setLabelsColor(theme::secondaryText());
+  axis->setLinePen(Qt::NoPen);
+  axis->setGridLinePen(QPen(withAlpha(theme::text(), 0.12), 1));
+  axis->setShadesVisible(false);
+}
+
+}  // namespace
+
+HourChart::HourChart(QWidget* parent) : QChartView(parent) {
+  auto* chart = new QChart();
+  chart->setBackgroundVisible(false);
+  chart->setPlotAreaBackgroundVisible(false);
+  chart->legend()->hide();
+  chart->setMargins(QMargins(0, 0, 0, 0));
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  chart->setBackgroundRoundness(0);
+  chart->setAnimationOptions(QChart::NoAnimation);
+
+  set_ = new QBarSet(QStringLiteral("Keys"));
+  set_->setBorderColor(Qt::transparent);
+  for (int h = 0; h < 24; ++h) set_->append(0);
+  auto* series = new QBarSeries();
+  series->setBarWidth(0.8);
+  series->append(set_);
+  chart->addSeries(series);
+
+  auto* x = new QCategoryAxis();
+  x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  x->setStartValue(-0.5);
+  for (int h : {0, 6, 12, 18, 23}) x->append(QString::number(h), h);
+  x->setRange(-0.5, 23.5);
+  styleAxis(x);
+  chart->addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+
+  yAxis_ = new QValueAxis();
+  yAxis_->setLabelFormat(QStringLiteral("%d"));
+  yAxis_->setRange(0, 1);
+  styleAxis(yAxis_);
+  chart->addAxis(yAxis_, Qt::AlignRight);
+  series->attachAxis(yAxis_);
+
+  setChart(chart);
+  setRenderHint(QPainter::Antialiasing);
+  setFrameShape(QFrame::NoFrame);
+  setStyleSheet(QStringLiteral("background: transparent"));
+  setMouseTracking(true);
+  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  applyColours();
+}
+
+void HourChart::setHours(const std::vector<int64_t>& hours) {
+  bool changed = false;
+  int64_t top = 0;
+  for (int h = 0; h < 24; ++h) {
+    const int64_t v = h < int(hours.size()) ? hours[size_t(h)] : 0;
+    top = std::max(top, v);
+    if (v == hours_[size_t(h)]) continue;
+    hours_[size_t(h)] = v;
+    set_->replace(h, double(v));
+    changed = true;
+  }
+  if (!changed) return;
+  ++valueUpdates_;
+  // The axis is rescaled only when the nice maximum moves.
+  const double ceiling = top < 1 ? 1.0 : double(top);
+  if (ceiling > yAxis_->max() || ceiling < yAxis_->max() / 2) {
+    yAxis_->setRange(0, ceiling);
+    yAxis_->applyNiceNumbers();
+  }
+}
+
+void HourChart::setSelected(std::optional<int> hour) {
+  if (hour == selected_) return;
+  selected_ = hour;
+  applyColours();
+}
+
+void HourChart::setHoverHandler(std::function<void(std::optional<int>)> handler) {
+  onHover_ = std::move(handler);
+}
+
+double HourChart::barOpacity(int hour) const {
+  if (!selected_) return 1.0;
+  return hour == *selected_ ? 1.0 : kDimmed;
+}
+
+void HourChart::applyColours() {
+  set_->deselectAllBars();
+  set_->setColor(withAlpha(theme::accent(), selected_ ? kDimmed : 1.0));
+  set_->setSelectedColor(theme::accent());
+  if (selected_ && *selected_ >= 0 && *selected_ < 24) set_->selectBar(*selected_);
+}
+
+std::optional<int> HourChart::hourAt(QPointF viewPos) const {
+  QChart* c = chart();
+  const QPointF scenePos = mapToScene(viewPos.toPoint());
+  const QPointF chartPos = c->mapFromScene(scenePos);
+  if (!c->plotArea().contains(chartPos)) return std::nullopt;
+  const QPointF value = c->mapToValue(chartPos);
+  return int(std::floor(value.x() + 0.5));
+}
+
+void HourChart::mouseMoveEvent(QMouseEvent* e) {
+  if (onHover_) onHover_(hourAt(e->position()));
+  QChartView::mouseMoveEvent(e);
+}
+
+void HourChart::leaveEvent(QEvent* e) {
+  if (onHover_) onHover_(std::nullopt);
+  QChartView::leaveEvent(e);
+}

@@ -1,0 +1,113 @@
+#include "dashboard/Overview.h"
+
+#include "dashboard/Cards.h"
+#include "dashboard/HourChart.h"
+#include "dashboard/OverviewText.h"
+#include "dashboard/Words.h"
+#include "platform/Theme.h"
+#include "store/Store.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr size_t kTopWords = 6;
+
+QFrame* divider(QWidget* parent) {
+  auto* line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFixedWidth(1);
+  QPalette p = line->palette();
+  QColor c = theme::text();
+  c.setAlphaF(0.12f);
+  p.setColor(QPalette::WindowText, c);
+  line->setPalette(p);
+  return line;
+}
+
+}  // namespace
+
+Overview::Overview(Store& store, const Scope& scope, QWidget* parent)
+    : QWidget(parent), store_(store), scope_(scope) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(24);
+
+  auto* stats = new QHBoxLayout();
+  stats->setSpacing(20);
+  const char* labels[] = {"Words", "Keystrokes", "Average WPM", "Active time"};
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) stats->addWidget(divider(this));
+    tiles_[size_t(i)] = new Stat(QString::fromLatin1(labels[i]), this);
+    stats->addWidget(tiles_[size_t(i)], 1, Qt::AlignTop);
+  }
+  layout->addLayout(stats);
+
+  // The keyboard card takes the height the two rows leave.
+  layout->addStretch(1);
+
+  auto* bottom = new QHBoxLayout();
+  bottom->setSpacing(32);
+  words_ = new Words();
+  bottom->addWidget(new Block(QStringLiteral("Top words"), words_, this), 1,
+                    Qt::AlignTop);
+  chart_ = new HourChart();
+  chart_->setHoverHandler([this](std::optional<int> h) { setHour(h); });
+  hourBlock_ = new Block(QStringLiteral("By hour"), chart_, this);
+  bottom->addWidget(hourBlock_, 1, Qt::AlignTop);
+  layout->addLayout(bottom);
+
+  frame_.setSingleShot(true);
+  frame_.setInterval(kFrameMs);
+  connect(&frame_, &QTimer::timeout, this, [this] { refresh(); });
+  connect(&store_, &Store::daysChanged, this, [this] { scheduleRefresh(); });
+  refresh();
+}
+
+void Overview::setScope(const Scope& scope) {
+  if (scope == scope_) return;
+  scope_ = scope;
+  refresh();
+}
+
+void Overview::scheduleRefresh() {
+  if (!frame_.isActive()) frame_.start();
+}
+
+void Overview::refresh() {
+  frame_.stop();
+  const Day aggregate = store_.total(scope_);
+  std::optional<Day> yesterday;
+  if (scope_.kind == Scope::Kind::today)
+    yesterday = store_.total(Scope::of(Scope::Kind::yesterday));
+
+  const OverviewTiles t = overviewTiles(aggregate, yesterday ? &*yesterday : nullptr);
+  const TileText* texts[] = {&t.words, &t.keystrokes, &t.speed, &t.active};
+  for (size_t i = 0; i < 4; ++i) {
+    tiles_[i]->setValue(texts[i]->value);
+    tiles_[i]->setNote(texts[i]->note);
+  }
+
+  const std::vector<QString> today = store_.lastDays(1);
+  WordsSource source{scope_, today.empty() ? QString() : today.front(),
+                     aggregate.wordCount, aggregate.words.size()};
+  if (source != wordsSource_) {
+    wordsSource_ = source;
+    words_->setItems(topWords(aggregate.words, kTopWords), aggregate.wordCount);
+  }
+
+  hours_.assign(aggregate.hours.begin(), aggregate.hours.begin() + 24);
+  chart_->setHours(hours_);
+  hourBlock_->setDetail(hour_ ? std::optional(hourDetail(*hour_, hours_))
+                              : std::nullopt);
+}
+
+void Overview::setHour(std::optional<int> hour) {
+  if (hour == hour_) return;
+  hour_ = hour;
+  chart_->setSelected(hour_);
+  hourBlock_->setDetail(hour_ ? std::optional(hourDetail(*hour_, hours_))
+                              : std::nullopt);
+}

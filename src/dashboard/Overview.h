@@ -1,0 +1,75 @@
+// Overview: the dashboard's first page. For its period it shows the four
+// statistic tiles (with yesterday's comparison when the period is today), the
+// keyboard card, the six most frequent words and the presses by hour.
+//
+// The page reads the store on a store change at most once per frame: a
+// change only marks it stale and starts a 16 ms single-shot timer, so a burst
+// of key-downs costs one refresh. A refresh touches only the parts whose data
+// changed (the word ranking is redone only when the period's words can have
+// changed) and keeps no copy of the period's aggregate afterwards, so the
+// store can keep updating its own sums in place.
+#pragma once
+
+#include "dashboard/RankedWords.h"
+#include "store/Scope.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+class Block;
+class HourChart;
+class Stat;
+class Store;
+class Words;
+
+class Overview : public QWidget {
+ public:
+  Overview(Store& store, const Scope& scope, QWidget* parent = nullptr);
+
+  // Shows another period; refreshes at once.
+  void setScope(const Scope& scope);
+  const Scope& scope() const { return scope_; }
+
+  // Reads the store and updates what changed. Runs from the frame timer;
+  // public so tests and benchmarks can drive it without waiting.
+  void refresh();
+  bool refreshPending() const { return frame_.isActive(); }
+
+  // The hour selected on the chart (may lie outside 0…23).
+  void setHour(std::optional<int> hour);
+  std::optional<int> hour() const { return hour_; }
+
+  Stat* tile(int i) const { return tiles_[size_t(i)]; }
+  Words* words() const { return words_; }
+  Block* hourBlock() const { return hourBlock_; }
+  HourChart* hourChart() const { return chart_; }
+
+  static constexpr int kFrameMs = 16;
+
+ private:
+  void scheduleRefresh();
+
+  Store& store_;
+  Scope scope_;
+  std::optional<int> hour_;
+  std::array<Stat*, 4> tiles_{};
+  Words* words_;
+  HourChart* chart_;
+  Block* hourBlock_;
+  QTimer frame_;
+  std::vector<int64_t> hours_ = std::vector<int64_t>(24, 0);
+  // What the word ranking was last computed from.
+  struct WordsSource {
+    Scope scope;
+    QString today;
+    int64_t wordCount = -1;
+    size_t distinct = 0;
+    bool operator==(const WordsSource&) const = default;
+  };
+  std::optional<WordsSource> wordsSource_;
+};
