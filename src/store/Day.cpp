@@ -128,8 +128,13 @@ class WordPool {
 
 }  // namespace
 
-// Entries sorted by word id, each id once. Counts that do not fit in 32 bits
-// hold kBig and live in `big`.
+// A WordCounts holds its (word id, count) pairs, sorted by id with each id
+// once, in one of two forms:
+// - packed, as read from the file: varints of the id's distance from the
+//   previous id and of the zigzagged count, ~2 bytes a word instead of 8; a
+//   five-year history is millions of such pairs that are only ever read;
+// - flat, once a record is changed (today's): an array of (id, 32-bit count)
+//   with counts that do not fit in `big`, so adding a word is a binary search.
 struct WordCounts::Rep {
   struct Entry {
     uint32_t id;
@@ -137,8 +142,13 @@ struct WordCounts::Rep {
   };
   static constexpr int32_t kBig = INT32_MIN;
 
-  std::vector<Entry> entries;
-  std::map<uint32_t, int64_t> big;
+  std::vector<Entry> entries;       // flat form
+  std::map<uint32_t, int64_t> big;  // flat form: counts outside 32 bits
+  std::vector<uint8_t> packed;      // packed form
+  uint32_t packedSize = 0;          // number of pairs in `packed`
+
+  bool isPacked() const { return !packed.empty(); }
+  size_t size() const { return isPacked() ? packedSize : entries.size(); }
 
   int64_t countAt(size_t i) const {
     const Entry& e = entries[i];
@@ -159,6 +169,58 @@ struct WordCounts::Rep {
                                [](const Entry& e, uint32_t x) { return e.id < x; });
     return static_cast<size_t>(it - entries.begin());
   }
+  void push(uint32_t id, int64_t v) { entries.push_back({id, encode(id, v)}); }
+
+  static void putVarint(std::vector<uint8_t>& out, uint64_t v) {
+    while (v >= 0x80) {
+      out.push_back(static_cast<uint8_t>(v | 0x80));
+      v >>= 7;
+    }
+    out.push_back(static_cast<uint8_t>(v));
+  }
+
+  // Reads the pairs in id order, whichever the form.
+  class Cursor {
+   public:
+    explicit Cursor(const Rep* r) : r_(r), left_(r ? r->size() : 0) {}
+    bool next(uint32_t& id, int64_t& count) {
+      if (left_ == 0) return false;
+      --left_;
+      if (!r_->isPacked()) {
+        id = r_->entries[pos_].id;
+        count = r_->countAt(pos_++);
+        return true;
+      }
+      id = lastId_ = static_cast<uint32_t>(lastId_ + varint());
+      const uint64_t z = varint();
+      count = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+      return true;
+    }
+
+   private:
+    uint64_t varint() {
+      uint64_t v = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const uint8_t b = r_->packed[pos_++];
+        v |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80) return v;
+      }
+    }
+    const Rep* r_;
+    size_t left_;
+    size_t pos_ = 0;
+    uint32_t lastId_ = 0;
+  };
+
+  void unpack() {
+    Rep flat;
+    flat.entries.reserve(packedSize + 1);  // room for the next new word
+    Cursor c(this);
+    uint32_t id;
+    int64_t v;
+    while (c.next(id, v)) flat.push(id, v);
+    *this = std::move(flat);
+  }
 };
 
 WordCounts::WordCounts() = default;
@@ -171,6 +233,7 @@ WordCounts::~WordCounts() = default;
 WordCounts::Rep& WordCounts::mutableRep() {
   if (!rep_) rep_ = std::make_shared<Rep>();
   else if (rep_.use_count() > 1) rep_ = std::make_shared<Rep>(*rep_);
+  if (rep_->isPacked()) rep_->unpack();
   return *rep_;
 }
 
@@ -197,17 +260,19 @@ void WordCounts::addAll(const WordCounts& other) {
     rep_ = other.rep_;  // shared until one side changes
     return;
   }
-  const Rep& o = *other.rep_;
+  Rep::Cursor theirs(other.rep_.get());
+  const size_t m = other.size();
   Rep& r = mutableRep();
-  const size_t n = r.entries.size(), m = o.entries.size();
+  const size_t n = r.entries.size();
+  uint32_t id;
+  int64_t v;
   if (m * 16 < n) {
     // Few words into many: update in place, then merge in the new ones.
     std::vector<Rep::Entry> fresh;
-    for (size_t j = 0; j < m; ++j) {
-      const uint32_t id = o.entries[j].id;
+    while (theirs.next(id, v)) {
       const size_t i = r.find(id);
-      if (i < n && r.entries[i].id == id) r.setAt(i, wrappingAdd(r.countAt(i), o.countAt(j)));
-      else fresh.push_back({id, r.encode(id, o.countAt(j))});
+      if (i < n && r.entries[i].id == id) r.setAt(i, wrappingAdd(r.countAt(i), v));
+      else fresh.push_back({id, r.encode(id, v)});
     }
     if (fresh.empty()) return;
     r.entries.insert(r.entries.end(), fresh.begin(), fresh.end());
@@ -218,18 +283,20 @@ void WordCounts::addAll(const WordCounts& other) {
   }
   Rep merged;
   merged.entries.reserve(n + m);
-  size_t i = 0, j = 0;
-  while (i < n || j < m) {
-    uint32_t id;
-    int64_t v;
-    if (j == m || (i < n && r.entries[i].id < o.entries[j].id)) {
-      id = r.entries[i].id, v = r.countAt(i), ++i;
-    } else if (i == n || o.entries[j].id < r.entries[i].id) {
-      id = o.entries[j].id, v = o.countAt(j), ++j;
+  size_t i = 0;
+  bool more = theirs.next(id, v);
+  while (i < n || more) {
+    if (!more || (i < n && r.entries[i].id < id)) {
+      merged.push(r.entries[i].id, r.countAt(i));
+      ++i;
+    } else if (i == n || id < r.entries[i].id) {
+      merged.push(id, v);
+      more = theirs.next(id, v);
     } else {
-      id = r.entries[i].id, v = wrappingAdd(r.countAt(i), o.countAt(j)), ++i, ++j;
+      merged.push(id, wrappingAdd(r.countAt(i), v));
+      ++i;
+      more = theirs.next(id, v);
     }
-    merged.entries.push_back({id, merged.encode(id, v)});
   }
   r = std::move(merged);
 }
@@ -243,27 +310,39 @@ int64_t WordCounts::count(std::string_view word) const {
     std::lock_guard lock(pool.mutex);
     id = pool.findLocked(word);
   }
+  if (rep_->isPacked()) {
+    Rep::Cursor c(rep_.get());
+    uint32_t at;
+    int64_t v;
+    while (c.next(at, v)) {
+      if (at == id) return v;
+      if (at > id) break;
+    }
+    return 0;
+  }
   const size_t i = rep_->find(id);
   return i < rep_->entries.size() && rep_->entries[i].id == id ? rep_->countAt(i) : 0;
 }
 
-size_t WordCounts::size() const { return rep_ ? rep_->entries.size() : 0; }
+size_t WordCounts::size() const { return rep_ ? rep_->size() : 0; }
 
 void WordCounts::forEach(const std::function<void(std::string_view, int64_t)>& f) const {
-  if (empty()) return;
   const WordPool& pool = WordPool::shared();
-  const Rep& r = *rep_;
-  for (size_t i = 0; i < r.entries.size(); ++i) f(pool.word(r.entries[i].id), r.countAt(i));
+  Rep::Cursor c(rep_.get());
+  uint32_t id;
+  int64_t v;
+  while (c.next(id, v)) f(pool.word(id), v);
 }
 
 bool WordCounts::operator==(const WordCounts& other) const {
   if (rep_ == other.rep_) return true;
   if (size() != other.size()) return false;
-  if (empty()) return true;
-  const Rep& a = *rep_;
-  const Rep& b = *other.rep_;
-  for (size_t i = 0; i < a.entries.size(); ++i) {
-    if (a.entries[i].id != b.entries[i].id || a.countAt(i) != b.countAt(i)) return false;
+  Rep::Cursor a(rep_.get()), b(other.rep_.get());
+  uint32_t ida = 0, idb = 0;
+  int64_t va = 0, vb = 0;
+  while (a.next(ida, va)) {
+    b.next(idb, vb);
+    if (ida != idb || va != vb) return false;
   }
   return true;
 }
@@ -294,13 +373,20 @@ WordCounts WordCounts::Builder::finish() {
   });
   WordCounts out;
   if (!ided.empty()) {
-    auto rep = std::make_shared<Rep>();
-    rep->entries.reserve(ided.size());
+    std::vector<uint8_t> bytes;
+    bytes.reserve(ided.size() * 3);
+    uint32_t last = 0, size = 0;
     for (size_t k = 0; k < ided.size(); ++k) {
       if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
-      rep->entries.push_back({ided[k].id, rep->encode(ided[k].id, ided[k].count)});
+      const int64_t v = ided[k].count;
+      Rep::putVarint(bytes, ided[k].id - last);
+      Rep::putVarint(bytes, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+      last = ided[k].id;
+      ++size;
     }
-    if (rep->entries.size() < rep->entries.capacity()) rep->entries.shrink_to_fit();
+    auto rep = std::make_shared<Rep>();
+    rep->packed.assign(bytes.begin(), bytes.end());  // exact size: no slack kept
+    rep->packedSize = size;
     out.rep_ = std::move(rep);
   }
   bytes_.clear();

@@ -1,0 +1,81 @@
+// Saving and loading the statistics file of a five-year history.
+#include "HistoryGenerator.h"
+
+#include "platform/SafeFile.h"
+#include "store/StatsFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct History {
+  QTemporaryDir dir;
+  std::map<QString, Day> days = bench::generateHistory();
+  QString path = dir.path() + "/stats.json";
+  QString today = days.rbegin()->first;
+
+  History() { StatsFile(path).save(days); }
+
+  static History& shared() {
+    static History history;
+    return history;
+  }
+};
+
+// The first save: every day encoded.
+void BM_SaveFullHistory(benchmark::State& state) {
+  History& h = History::shared();
+  StatsFile file(h.dir.path() + "/full.json");
+  for (auto _ : state) {
+    file.forgetAll();
+    if (file.save(h.days) != StatsFile::Saved::written) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() * QFile(h.path).size());
+}
+BENCHMARK(BM_SaveFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The periodic save while typing: only today's record changed.
+void BM_SaveAfterOneChange(benchmark::State& state) {
+  History& h = History::shared();
+  std::map<QString, Day> days = h.days;
+  StatsFile file(h.dir.path() + "/incremental.json");
+  file.save(days);
+  for (auto _ : state) {
+    Day& today = days[h.today];
+    today.words.add("benchmark", 1);
+    today.total += 1;
+    file.markChanged(h.today);
+    if (file.save(days) != StatsFile::Saved::written) state.SkipWithError("save failed");
+  }
+}
+BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor for any save: the same bytes, already encoded, written the same
+// safe way (temporary file, fsync, rename).
+void BM_PlainWriteSameBytes(benchmark::State& state) {
+  History& h = History::shared();
+  QFile in(h.path);
+  in.open(QIODevice::ReadOnly);
+  const QByteArray bytes = in.readAll();
+  const QString out = h.dir.path() + "/plain.json";
+  for (auto _ : state) {
+    if (!platform::replaceFile(out, {QByteArrayView(bytes)})) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadHistory(benchmark::State& state) {
+  History& h = History::shared();
+  for (auto _ : state) {
+    StatsFile file(h.path);
+    StatsFile::LoadResult r = file.load(0);
+    if (r.status != StatsFile::Loaded::current) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(r.days.size());
+  }
+}
+BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
