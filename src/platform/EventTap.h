@@ -1,7 +1,11 @@
 // EventTap: the system-wide, listen-only keyboard source. `start()` tries to
-// listen and reports whether a source is listening; a started tap is kept for
-// the life of the process. Records are delivered on the main thread, in
-// arrival order, through the handler given at construction.
+// listen and reports whether a source is listening; while one listens it
+// returns true at once and changes nothing, and a listening source is kept for
+// the life of the process (only a source that died, such as an X connection
+// to a server that went away, is looked for again by the next `start()`).
+// Records are delivered on the main thread, in arrival order, through the
+// handler set with `setHandler()`; nothing is delivered while the session is
+// locked.
 //
 // A record: type 10 key down, 11 key up, 12 flags changed (modifier keys, on
 // press and release, with the flags after the event); virtual key codes in
