@@ -69,8 +69,10 @@ Store::Store(Services services, QObject* parent)
   // Loading leaves the store clean: an unchanged store never rewrites the file.
   days_ = file_->load(services_.clock->now()).days;
 
-  services_.tap->setHandler(
-      [this](const platform::KeyEvent& e) { dispatchKeyEvent(e); });
+  services_.tap->setHandler([this](const platform::KeyEvent& e) {
+    requireMainThread();
+    dispatchKeyEvent(e);
+  });
   QMetaObject::invokeMethod(this, &Store::afterLaunch, Qt::QueuedConnection);
 
   timer_.setInterval(kTickMs);
