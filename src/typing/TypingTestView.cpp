@@ -245,6 +245,11 @@ TypingTestView::TypingTestView(TypingTest& t, const Store& store, QWidget* paren
   connect(&middleFade_, &AnimatedValue::changed, this, [this] {
     if (middleEffect_) middleEffect_->setOpacity(std::clamp(middleFade_.value(), 0.0, 1.0));
   });
+  // The fade's effect goes once the content is in, so nothing renders
+  // through it afterwards.
+  connect(&middleFade_, &AnimatedValue::finished, this, [this] {
+    if (middleEffect_) static_cast<QWidget*>(middleEffect_->parent())->setGraphicsEffect(nullptr);
+  });
   connect(&t_, &TypingTest::changed, this, &TypingTestView::refresh);
   qApp->installEventFilter(this);
   refresh();
@@ -310,11 +315,13 @@ void TypingTestView::refreshMiddle() {
     content = words_;
   }
   middle_->layout()->addWidget(content);
-  middleEffect_ = new QGraphicsOpacityEffect(content);
-  content->setGraphicsEffect(middleEffect_);
   const motion::Timing timing = timingOf(t_.animation());
-  middleFade_.set(timing.seconds > 0 ? 0 : 1);
-  middleFade_.animateTo(1, timing);
+  if (timing.seconds > 0) {
+    middleEffect_ = new QGraphicsOpacityEffect(content);
+    content->setGraphicsEffect(middleEffect_);
+    middleFade_.set(0);
+    middleFade_.animateTo(1, timing);
+  }
   content->show();
 }
 
@@ -404,6 +411,7 @@ void TypingTestView::settle() {
   runningness_.set(runningness_.target());
   running_->settle();
   middleFade_.set(1);
+  if (middleEffect_) static_cast<QWidget*>(middleEffect_->parent())->setGraphicsEffect(nullptr);
   if (results_) results_->settle();
 }
 

@@ -91,7 +91,7 @@ class TypingTestView : public QWidget {
   QPointer<ResultsView> results_;
   QUuid resultId_;
   AnimatedValue middleFade_;  // opacity of the entering content
-  QGraphicsOpacityEffect* middleEffect_ = nullptr;
+  QPointer<QGraphicsOpacityEffect> middleEffect_;  // only while fading in
 
   QHBoxLayout* footer_;
 };

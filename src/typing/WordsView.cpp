@@ -5,7 +5,6 @@
 #include "typing/TypingTest.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,8 +15,50 @@
 
 namespace {
 
+constexpr double kBlurRadius = 6;  // points, while not focused
+
 const QString kStartHint =
     QStringLiteral("start typing \u2014 the clock starts on your first key");
+
+// One pass of a running-sum box blur of `radius` pixels along x (or y) over
+// premultiplied ARGB; three passes approximate a Gaussian.
+void boxBlur(QImage& img, int radius, bool vertical) {
+  const int w = img.width(), h = img.height();
+  const int len = vertical ? h : w, lines = vertical ? w : h;
+  std::vector<QRgb> src(len);
+  for (int l = 0; l < lines; ++l) {
+    auto at = [&](int i) -> QRgb& {
+      return vertical ? reinterpret_cast<QRgb*>(img.scanLine(i))[l]
+                      : reinterpret_cast<QRgb*>(img.scanLine(l))[i];
+    };
+    for (int i = 0; i < len; ++i) src[i] = at(i);
+    int sum[4] = {0, 0, 0, 0};
+    auto add = [&](int i, int sign) {
+      if (i < 0 || i >= len) return;
+      const QRgb c = src[i];
+      sum[0] += sign * qAlpha(c);
+      sum[1] += sign * qRed(c);
+      sum[2] += sign * qGreen(c);
+      sum[3] += sign * qBlue(c);
+    };
+    for (int i = -radius; i < radius; ++i) add(i, 1);
+    const int n = 2 * radius + 1;
+    for (int i = 0; i < len; ++i) {
+      add(i + radius, 1);
+      at(i) = qRgba(sum[1] / n, sum[2] / n, sum[3] / n, sum[0] / n);
+      add(i - radius, -1);
+    }
+  }
+}
+
+// A Gaussian-like blur of `radius` points (three box passes of 2/3 radius).
+void blur(QImage& img, double radius) {
+  const int box = std::max(1, static_cast<int>(std::lround(radius * img.devicePixelRatio() * 2 / 3)));
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlur(img, box, false);
+    boxBlur(img, box, true);
+  }
+}
 
 }  // namespace
 
@@ -32,9 +73,28 @@ class WordsView::WordArea : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    QPainter out(this);
+    if (!v_.blurred()) {
+      paintLines(out);
+      return;
+    }
+    // Blurred: drawn into an image first, with room for the blur to spread.
+    const qreal dpr = devicePixelRatioF();
+    QImage img((size() * dpr), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      paintLines(p);
+    }
+    blur(img, kBlurRadius);
+    out.drawImage(QPointF(0, 0), img);
+  }
+
+ private:
+  void paintLines(QPainter& p) {
     const WordStyle& s = v_.style_;
     const double scroll = v_.scroll_.value();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setClipRect(rect());
@@ -70,7 +130,6 @@ class WordsView::WordArea : public QWidget {
     }
   }
 
- private:
   WordsView& v_;
 };
 
@@ -157,9 +216,6 @@ WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
   area_ = new WordArea(*this);
   column->addWidget(area_, 0, Qt::AlignLeft);
   caret_ = new Caret(!t_.running(), style_.caretHeight(), area_);
-  blur_ = new QGraphicsBlurEffect(this);
-  blur_->setBlurRadius(6);
-  area_->setGraphicsEffect(blur_);
   prompt_ = new FocusPrompt(this);
 
   if (!style_.mini) {
@@ -216,7 +272,7 @@ double WordsView::progressFraction() const {
   return std::clamp(t_.elapsed() / static_cast<double>(t_.duration()), 0.0, 1.0);
 }
 
-bool WordsView::blurred() const { return blur_->isEnabled(); }
+bool WordsView::blurred() const { return !focused_; }
 bool WordsView::clickToFocusShown() const { return !prompt_->isHidden(); }
 
 void WordsView::refresh() {
@@ -235,7 +291,6 @@ void WordsView::refresh() {
   caret_->setBlink(!t_.running());
   caret_->setVisible(focused_);
 
-  blur_->setEnabled(!focused_);
   prompt_->setGeometry(area_->geometry());
   prompt_->setVisible(!focused_);
   prompt_->raise();

@@ -17,7 +17,6 @@
 #include <QWidget>
 
 class Caret;
-class QGraphicsBlurEffect;
 class QLabel;
 class TypingTest;
 
@@ -66,7 +65,6 @@ class WordsView : public QWidget {
 
   WordArea* area_;
   Caret* caret_;
-  QGraphicsBlurEffect* blur_;
   FocusPrompt* prompt_;
   QLabel* hint_ = nullptr;
   ProgressBar* progress_ = nullptr;
