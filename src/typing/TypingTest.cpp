@@ -18,12 +18,6 @@ constexpr int kMinAhead = 39;    // refill when this many or fewer remain
 constexpr int kMaxExtra = 10;    // characters a word may run past its target
 constexpr int kTickMs = 50;
 
-std::mt19937_64 systemSeeded() {
-  std::random_device device;
-  std::seed_seq seed{device(), device(), device(), device()};
-  return std::mt19937_64(seed);
-}
-
 }  // namespace
 
 TypingTest::TypingTest(QString durationKey, int64_t defaultDuration,
@@ -53,8 +47,14 @@ TypingTest& TypingTest::shared() {
   static TypingTest* test =
       new TypingTest(QStringLiteral("testDuration"), 30,
                      platform::Defaults::standard(), platform::Clock::system(),
-                     systemSeeded());
+                     systemRandom());
   return *test;
+}
+
+std::mt19937_64 TypingTest::systemRandom() {
+  std::random_device device;
+  std::seed_seq seed{device(), device(), device(), device()};
+  return std::mt19937_64(seed);
 }
 
 std::vector<TestResult> TypingTest::loadResults(

@@ -24,9 +24,11 @@
 // finished (`finished`, `last` set, timer stopped); restart() returns to idle
 // from any state and leaves no result.
 //
-// Published fields: each has a getter and a change signal emitted on every
-// assignment; `changed()` follows every published change. While a change made
-// inside an animation is being signalled, `animation()` names it.
+// Published fields: each has a getter and a change signal, emitted by every
+// operation that assigns the field (restart() signals all of them, also when
+// a value stays the same); `changed()` follows every one of those signals.
+// While a change made inside an animation is being signalled, `animation()`
+// names it, so that views can animate the transition it causes.
 #pragma once
 
 #include "platform/Clock.h"
@@ -92,6 +94,9 @@ class TypingTest : public QObject {
 
   // The test window's instance on the real services, created on first use.
   static TypingTest& shared();
+  // A word source seeded from the system's random device, for instances on
+  // the real services.
+  static std::mt19937_64 systemRandom();
 
   // The 207 distinct lower-case words the tests draw from.
   static const QStringList& wordList();
