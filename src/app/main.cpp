@@ -1,1 +1,32 @@
-int main() { return 0; }
+// Velquist: the process entry. One QApplication on the xcb platform (X11, or
+// XWayland in a Wayland session), one instance per user, the dark theme,
+// then the application object; closing the last window never quits.
+#include "app/MyApp.h"
+#include "app/Shutdown.h"
+#include "app/SingleInstance.h"
+#include "platform/Theme.h"
+#include "platform/XdgLoginItem.h"
+#include "store/Store.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Velquist"));
+  QApplication::setDesktopFileName(QStringLiteral("velquist"));
+  QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
+  theme::apply(app);
+
+  SingleInstance instance(SingleInstance::defaultFolder());
+  if (!instance.claim()) return 0;
+
+  MyApp myApp;
+  QObject::connect(&instance, &SingleInstance::activationRequested, &myApp, &MyApp::showDashboard);
+  Shutdown shutdown([] {
+    Store& store = Store::shared();
+    if (store.dirty()) store.save();
+  });
+  myApp.finishLaunching(platform::launchedAtLogin(QApplication::arguments()));
+  return QApplication::exec();
+}

@@ -1,0 +1,61 @@
+#include "app/MyApp.h"
+
+#include "app/MenuView.h"
+#include "app/Migration.h"
+#include "app/TrayItem.h"
+#include "platform/Scenes.h"
+#include "store/Store.h"
+#include "typing/TypingTest.h"
+
+#include <QAction>
+
+namespace {
+
+std::optional<double> bestTestWPM() {
+  const std::optional<TestResult> best = TypingTest::shared().best();
+  if (!best) return std::nullopt;
+  return best->wpm;
+}
+
+}  // namespace
+
+MyApp::MyApp() {
+  platform::Scenes& scenes = platform::Scenes::shared();
+  delegate_ = std::make_unique<AppDelegate>(AppDelegate::Services{
+      &platform::Defaults::standard(),
+      []() -> Store& { return Store::shared(); },
+      &scenes,
+      &platform::Activation::shared(),
+      {},
+  });
+  migrateDefaults(platform::Defaults::standard(), QLatin1String(kBundleIdentifier),
+                  &platform::Defaults::readDomain);
+  declareScenes();
+  menu_ = std::make_unique<MenuView>(Store::shared(), scenes, &bestTestWPM);
+  tray_ = std::make_unique<TrayItem>(Store::shared(), menu_->menu());
+  tray_->icon().show();
+}
+
+MyApp::~MyApp() = default;
+
+void MyApp::declareScenes() {
+  platform::Scenes& scenes = platform::Scenes::shared();
+  scenes.declare(QStringLiteral("main"),
+                 {QStringLiteral("Velquist"), QSize(900, 640), false, false, false});
+  scenes.declare(QStringLiteral("test"),
+                 {QStringLiteral("Speed Test"), QSize(), true, true, true});
+
+  // The "Test" command menu: Speed Test… from any of the app's windows.
+  testCommand_ = std::make_unique<QAction>(QStringLiteral("Speed Test…"));
+  testCommand_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+  connect(testCommand_.get(), &QAction::triggered, this,
+          [] { platform::Scenes::shared().open(QStringLiteral("test")); });
+  scenes.addCommand(testCommand_.get());
+}
+
+void MyApp::finishLaunching(bool launchedAtLogin) {
+  delegate_->applicationDidFinishLaunching(launchedAtLogin);
+  if (!launchedAtLogin) showDashboard();
+}
+
+void MyApp::showDashboard() { platform::Scenes::shared().open(QStringLiteral("main")); }

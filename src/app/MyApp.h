@@ -1,0 +1,42 @@
+// MyApp: the application object. Built once the QApplication exists, it
+// installs the delegate, copies the earlier build's settings once (before
+// the store exists, so the store reads the copied values), declares the
+// two scenes — "main", the dashboard titled "Velquist" (at least 900 x 640),
+// and "test", the floating, centred "Speed Test" window with its Ctrl+T
+// command — and puts up the tray item with its menu.
+//
+// `finishLaunching` completes the launch: the delegate's steps, then the
+// dashboard at a normal launch (with or without a tray, so the app is always
+// reachable); a launch by the login item opens nothing.
+#pragma once
+
+#include "app/AppDelegate.h"
+
+#include <QObject>
+
+#include <memory>
+
+class MenuView;
+class QAction;
+class TrayItem;
+
+class MyApp : public QObject {
+  Q_OBJECT
+ public:
+  MyApp();
+  ~MyApp() override;
+
+  void finishLaunching(bool launchedAtLogin);
+  // Brings the dashboard forward (a second launch asked for it).
+  void showDashboard();
+
+  MenuView& menu() { return *menu_; }
+
+ private:
+  void declareScenes();
+
+  std::unique_ptr<AppDelegate> delegate_;
+  std::unique_ptr<QAction> testCommand_;
+  std::unique_ptr<MenuView> menu_;
+  std::unique_ptr<TrayItem> tray_;
+};

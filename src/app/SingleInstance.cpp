@@ -1,0 +1,51 @@
+#include "app/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+
+SingleInstance::SingleInstance(const QString& folder, QObject* parent)
+    : QObject(parent),
+      socketPath_(folder + QStringLiteral("/velquist.socket")),
+      lock_(folder + QStringLiteral("/velquist.lock")) {
+  // Stale only when the holder's process is gone, never by age.
+  lock_.setStaleLockTime(0);
+  connect(&server_, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* s = server_.nextPendingConnection()) {
+      connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+      emit activationRequested();
+    }
+  });
+}
+
+QString SingleInstance::defaultFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+bool SingleInstance::claim() {
+  if (lock_.tryLock(0)) {
+    // We hold the lock, so a socket file left behind is a dead instance's.
+    QLocalServer::removeServer(socketPath_);
+    server_.setSocketOptions(QLocalServer::UserAccessOption);
+    server_.listen(socketPath_);
+    return true;
+  }
+  // Without a usable lock file (folder missing or read-only) run unguarded
+  // rather than not at all.
+  if (lock_.error() != QLockFile::LockFailedError) return true;
+
+  // The first instance may still be starting: give it time to listen.
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    QLocalSocket s;
+    s.connectToServer(socketPath_);
+    if (s.waitForConnected(250)) {
+      s.write("raise\n");
+      s.waitForBytesWritten(500);
+      s.disconnectFromServer();
+      return false;
+    }
+    QThread::msleep(100);
+  }
+  return false;
+}

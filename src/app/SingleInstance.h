@@ -1,0 +1,37 @@
+// SingleInstance: one running Velquist per user, so two processes never
+// write the same files.
+//
+// The first process holds a lock file in the user's runtime folder
+// ($XDG_RUNTIME_DIR, private to the user) and listens on a local socket
+// beside it, readable by the user alone. A later launch finds the lock
+// taken, connects, asks the first one to come forward and should exit.
+// A lock left by a process that died is taken over. Main thread only.
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+ public:
+  // `folder`: where the lock and the socket live.
+  explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+
+  // The user's runtime folder.
+  static QString defaultFolder();
+
+  // True when this process is the one instance (it now listens); false when
+  // another one runs, which has then been asked to come forward.
+  bool claim();
+
+ signals:
+  // A later launch asked this instance to come forward.
+  void activationRequested();
+
+ private:
+  QString socketPath_;
+  QLockFile lock_;
+  QLocalServer server_;
+};

@@ -1,0 +1,107 @@
+#include "platform/Scenes.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace platform {
+
+Scenes::Scenes(Activation& activation, QObject* parent)
+    : QObject(parent), activation_(activation) {}
+
+Scenes::~Scenes() {
+  for (Entry& e : entries_) delete e.window;
+}
+
+Scenes& Scenes::shared() {
+  // Never destroyed: its windows must not outlive QApplication's teardown
+  // by being deleted from a static destructor.
+  static Scenes* scenes = new Scenes(Activation::shared());
+  return *scenes;
+}
+
+void Scenes::declare(const QString& id, Scene scene) {
+  if (Entry* e = find(id)) {
+    e->scene = std::move(scene);
+    return;
+  }
+  entries_.push_back({id, std::move(scene), {}, nullptr});
+}
+
+void Scenes::setContent(const QString& id, Factory factory) {
+  if (Entry* e = find(id)) e->factory = std::move(factory);
+}
+
+void Scenes::addCommand(QAction* action) {
+  commands_ << action;
+  for (Entry& e : entries_)
+    if (e.window) e.window->addAction(action);
+}
+
+Scenes::Entry* Scenes::find(const QString& id) {
+  for (Entry& e : entries_)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+QWidget* Scenes::build(Entry& e) {
+  auto* w = new QWidget(nullptr, e.scene.floating ? Qt::Window | Qt::WindowStaysOnTopHint
+                                                  : Qt::Window);
+  w->setObjectName(e.id);
+  w->setWindowTitle(e.scene.title);
+  auto* layout = new QVBoxLayout(w);
+  layout->setContentsMargins(0, 0, 0, 0);
+  QWidget* content = e.factory ? e.factory() : nullptr;
+  if (!content) {
+    auto* label = new QLabel(e.scene.title);
+    label->setAlignment(Qt::AlignCenter);
+    content = label;
+  }
+  layout->addWidget(content);
+  if (e.scene.sizedByContent) layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+  if (!e.scene.minimumSize.isEmpty()) w->setMinimumSize(e.scene.minimumSize);
+  w->adjustSize();
+  if (e.scene.centred) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect r = w->frameGeometry();
+      r.moveCenter(screen->availableGeometry().center());
+      w->move(r.topLeft());
+    }
+  }
+  w->addActions(commands_);
+  e.window = w;
+  return w;
+}
+
+QWidget* Scenes::open(const QString& id) {
+  Entry* e = find(id);
+  if (!e) return nullptr;
+  activation_.setPolicy(Activation::Policy::regular);
+  QWidget* w = e->window ? e->window : build(*e);
+  Activation::activate(w);
+  return w;
+}
+
+QWidget* Scenes::window(const QString& id) const {
+  for (const Entry& e : entries_)
+    if (e.id == id) return e.window;
+  return nullptr;
+}
+
+std::vector<QWidget*> Scenes::windows() const {
+  std::vector<QWidget*> out;
+  for (const Entry& e : entries_)
+    if (e.window) out.push_back(e.window);
+  return out;
+}
+
+bool Scenes::isSceneWindow(const QWidget* w) const {
+  for (const Entry& e : entries_)
+    if (e.window && e.window == w) return true;
+  return false;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "app/SingleInstance.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SingleInstance, ASecondClaimAsksTheFirstToComeForward) {
+  QTemporaryDir tmp;
+  SingleInstance first(tmp.path());
+  ASSERT_TRUE(first.claim());
+  QSignalSpy raised(&first, &SingleInstance::activationRequested);
+
+  SingleInstance second(tmp.path());
+  EXPECT_FALSE(second.claim());
+  EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
+  EXPECT_EQ(raised.count(), 1);
+
+  // The socket is the user's alone.
+  const QFileInfo socket(tmp.path() + "/velquist.socket");
+  ASSERT_TRUE(socket.exists());
+  EXPECT_EQ(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
+                                    QFile::WriteOther),
+            QFile::Permissions());
+}
+
+TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstIsGone) {
+  QTemporaryDir tmp;
+  {
+    SingleInstance first(tmp.path());
+    ASSERT_TRUE(first.claim());
+  }
+  SingleInstance next(tmp.path());
+  EXPECT_TRUE(next.claim());
+}
+
+TEST(SingleInstance, ALockLeftByADeadProcessIsTakenOver) {
+  QTemporaryDir tmp;
+  // A lock file naming a process that no longer exists, and its socket file.
+  QFile lock(tmp.path() + "/velquist.lock");
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write("999999\nvelquist\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  lock.close();
+  SingleInstance next(tmp.path());
+  EXPECT_TRUE(next.claim());
+}
+
+}  // namespace
