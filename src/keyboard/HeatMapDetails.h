@@ -21,7 +21,8 @@ struct Segment {
   bool operator==(const Segment&) const = default;
 };
 
-// A count with the locale's digit grouping ("1,234").
+// A count with the digit grouping of ICU's default locale (the user's):
+// "1,234" in en_US.
 QString groupedCount(int64_t n);
 
 // The left part of the details line:

@@ -2,7 +2,8 @@
 #include "keyboard/HeatMapGeometry.h"
 #include "keyboard/Keys.h"
 
-#include <QLocale>
+
+#include "keyboard/ScopedIcuLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +20,7 @@ const KeyCap& capOf(KeyboardLayout layout, KeyCode code) {
 // Digit grouping follows the locale; pin one for the texts.
 class HeatMapTextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = QLocale();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void TearDown() override { QLocale::setDefault(saved_); }
-  QLocale saved_;
+  ScopedIcuLocale locale_{"en_US"};
 };
 
 TEST(HeatMapTest, ScaleFromTheLayoutMaximum) {
@@ -225,6 +221,8 @@ TEST_F(HeatMapTextTest, DetailsLine) {
   }
   EXPECT_EQ(groupedCount(1234567), "1,234,567");
   EXPECT_EQ(groupedCount(0), "0");
+  ScopedIcuLocale german("de_DE");
+  EXPECT_EQ(groupedCount(1234567), "1.234.567");
 }
 
 }  // namespace

@@ -7,9 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QTest>
+
+#include "keyboard/ScopedIcuLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -43,11 +44,6 @@ void leave(QWidget& w) {
 
 class KeyboardWidgetTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = QLocale();
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  }
-  void TearDown() override { QLocale::setDefault(saved_); }
 
   // Shown at the size the Overview gives the card on a 1000-point window.
   std::unique_ptr<Keyboard> make(KeyboardLayout layout, bool heatmap,
@@ -64,7 +60,7 @@ class KeyboardWidgetTest : public ::testing::Test {
     return k;
   }
 
-  QLocale saved_;
+  ScopedIcuLocale locale_{"en_US"};
   ManualClock clock_;
   LiveKeys live_{clock_};
 };
@@ -196,9 +192,9 @@ TEST_F(KeyboardWidgetTest, RepaintsOnlyWhenInputsChange) {
 }
 
 // Renders every layout × mode at the sizes the dashboard gives (and a tiny
-// one); with VELQUIST_SHOT_DIR set, saves keyboard-<layout>-<mode>.png there.
+// one); with VELQUIST_SHOTS_DIR set, saves keyboard-<layout>-<mode>.png there.
 TEST_F(KeyboardWidgetTest, BothLayoutsAndModesRender) {
-  const QString shots = qEnvironmentVariable("VELQUIST_SHOT_DIR");
+  const QString shots = qEnvironmentVariable("VELQUIST_SHOTS_DIR");
   for (KeyboardLayout layout : KeyboardLayout::allCases()) {
     for (bool heat : {false, true}) {
       for (QSize size : {QSize(760, 320), QSize(1200, 380), QSize(120, 40), QSize(0, 0)}) {
