@@ -64,7 +64,9 @@ Block::Block(const QString& title, QWidget* content, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(kSpacing);
   layout->addWidget(heading_);
-  layout->addWidget(content_, 1);
+  layout->addWidget(content_);
+  // A block is as high as its heading and content; extra room stays below.
+  layout->addStretch(1);
 }
 
 void Block::setDetail(const std::optional<QString>& detail) {

@@ -1,5 +1,6 @@
 #include "dashboard/HourChart.h"
 
+#include "dashboard/ChartScale.h"
 #include "platform/Theme.h"
 
 #include <QBarSeries>
@@ -60,8 +61,11 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
   series->attachAxis(x);
 
   yAxis_ = new QValueAxis();
-  yAxis_->setLabelFormat(QStringLiteral("%d"));
-  yAxis_->setRange(0, 1);
+  yAxis_->setLabelFormat(QStringLiteral("%.0f"));
+  yAxis_->setTickType(QValueAxis::TicksDynamic);
+  yAxis_->setTickAnchor(0);
+  yAxis_->setTickInterval(double(scale_.step));
+  yAxis_->setRange(0, double(scale_.max));
   styleAxis(yAxis_);
   chart->addAxis(yAxis_, Qt::AlignRight);
   series->attachAxis(yAxis_);
@@ -89,12 +93,11 @@ void HourChart::setHours(const std::vector<int64_t>& hours) {
   }
   if (!changed) return;
   ++valueUpdates_;
-  // The axis is rescaled only when the nice maximum moves.
-  const double ceiling = top < 1 ? 1.0 : double(top);
-  if (ceiling > yAxis_->max() || ceiling < yAxis_->max() / 2) {
-    yAxis_->setRange(0, ceiling);
-    yAxis_->applyNiceNumbers();
-  }
+  const AxisScale scale = niceAxis(top);
+  if (scale == scale_) return;
+  scale_ = scale;
+  yAxis_->setRange(0, double(scale.max));
+  yAxis_->setTickInterval(double(scale.step));
 }
 
 void HourChart::setSelected(std::optional<int> hour) {

@@ -6,6 +6,8 @@
 // hour is selected its bar stays opaque and every other bar is dimmed to 0.35.
 #pragma once
 
+#include "dashboard/ChartScale.h"
+
 #include <QChartView>
 
 #include <array>
@@ -48,6 +50,7 @@ class HourChart : public QChartView {
   QBarSet* set_;
   QValueAxis* yAxis_;
   std::array<int64_t, 24> hours_{};
+  AxisScale scale_;
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
   int valueUpdates_ = 0;

@@ -1,4 +1,5 @@
 // The plain texts of the shell, the Overview and the word list.
+#include "dashboard/ChartScale.h"
 #include "dashboard/OverviewText.h"
 #include "dashboard/RankedWords.h"
 #include "dashboard/Shell.h"
@@ -158,4 +159,22 @@ TEST(RankedWordsTest, Tooltips) {
             QString::fromUtf8("\u201Chello\u201D \u2014 3 times, \u2013 of all words"));
   EXPECT_EQ(wordTooltip({"big", 1234}, 3702),
             QString::fromUtf8("\u201Cbig\u201D \u2014 1234 times, 33.3% of all words"));
+}
+
+TEST(ChartScaleTest, RoundMaximaInWholeSteps) {
+  struct Case {
+    int64_t top;
+    AxisScale scale;
+  } cases[] = {
+      {0, {1, 1}},       {1, {1, 1}},       {2, {2, 1}},
+      {3, {3, 1}},       {4, {4, 2}},       {7, {10, 5}},
+      {10, {10, 5}},     {16, {20, 10}},    {2735, {3000, 1000}},
+      {3001, {4000, 2000}}, {150000, {150000, 50000}},
+  };
+  for (const Case& c : cases) {
+    const AxisScale s = niceAxis(c.top);
+    EXPECT_EQ(s, c.scale) << c.top << " gives " << s.max << "/" << s.step;
+    EXPECT_GE(s.max, c.top);
+    EXPECT_LE(s.max / s.step, 3);
+  }
 }
