@@ -75,8 +75,9 @@ void openInputMonitoringSettings(Store& store, QWidget* parent) {
   platform::openInputMonitoringSettings(parent, [&store] { store.startTap(); });
 }
 
-ContentView::ContentView(Store& store, QWidget* parent)
-    : QWidget(parent), store_(store) {
+ContentView::ContentView(Store& store, platform::Defaults& defaults,
+                         LiveKeys& live, QWidget* parent)
+    : QWidget(parent), store_(store), defaults_(defaults), live_(live) {
   fill(this, theme::windowBackground());
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -224,7 +225,7 @@ void ContentView::updatePicker() {
 QWidget* ContentView::buildPage(Page page) {
   if (auto it = factories_.find(page); it != factories_.end() && it->second)
     return it->second(*this);
-  if (page == Page::overview) return new Overview(store_, scope_);
+  if (page == Page::overview) return new Overview(store_, defaults_, live_, scope_);
   return new QWidget();
 }
 

@@ -25,9 +25,13 @@ class QLabel;
 class QListWidget;
 class QScrollArea;
 class QVBoxLayout;
+class LiveKeys;
 class SegmentedPicker;
 class Store;
 class TextLine;
+namespace platform {
+class Defaults;
+}
 
 // Opens the place where the keyboard permission is granted, then retries the
 // event tap (Store::startTap()) whatever the user did there.
@@ -39,9 +43,14 @@ class ContentView : public QWidget {
   // Builds a page's widget; the page may read and change the shell's scope.
   using PageFactory = std::function<QWidget*(ContentView& shell)>;
 
-  explicit ContentView(Store& store, QWidget* parent = nullptr);
+  // `defaults` holds the view settings (the keyboard card's, the Settings
+  // page's); `live` the keys held down now.
+  ContentView(Store& store, platform::Defaults& defaults, LiveKeys& live,
+              QWidget* parent = nullptr);
 
   Store& store() const { return store_; }
+  platform::Defaults& defaults() const { return defaults_; }
+  LiveKeys& liveKeys() const { return live_; }
   const Scope& scope() const { return scope_; }
   // Emits scopeChanged when the scope differs.
   void setScope(const Scope& scope);
@@ -77,6 +86,8 @@ class ContentView : public QWidget {
   void updatePicker();
 
   Store& store_;
+  platform::Defaults& defaults_;
+  LiveKeys& live_;
   Scope scope_ = Scope::of(Scope::Kind::today);
   std::map<Page, PageFactory> factories_;
   Page shown_ = Page::overview;

@@ -2,6 +2,7 @@
 
 #include "dashboard/Cards.h"
 #include "dashboard/HourChart.h"
+#include "dashboard/KeyboardBlock.h"
 #include "dashboard/OverviewText.h"
 #include "dashboard/Words.h"
 #include "platform/Theme.h"
@@ -29,7 +30,8 @@ QFrame* divider(QWidget* parent) {
 
 }  // namespace
 
-Overview::Overview(Store& store, const Scope& scope, QWidget* parent)
+Overview::Overview(Store& store, platform::Defaults& defaults, LiveKeys& live,
+                   const Scope& scope, QWidget* parent)
     : QWidget(parent), store_(store), scope_(scope) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +48,8 @@ Overview::Overview(Store& store, const Scope& scope, QWidget* parent)
   layout->addLayout(stats);
 
   // The keyboard card takes the height the two rows leave.
-  layout->addStretch(1);
+  keyboard_ = new KeyboardBlock(defaults, live, this);
+  layout->addWidget(keyboard_, 1);
 
   auto* bottom = new QHBoxLayout();
   bottom->setSpacing(32);
@@ -89,6 +92,8 @@ void Overview::refresh() {
     tiles_[i]->setValue(texts[i]->value);
     tiles_[i]->setNote(texts[i]->note);
   }
+
+  keyboard_->setCounts(aggregate.keys);
 
   const std::vector<QString> today = store_.lastDays(1);
   WordsSource source{scope_, today.empty() ? QString() : today.front(),

@@ -23,13 +23,20 @@
 
 class Block;
 class HourChart;
+class KeyboardBlock;
+class LiveKeys;
 class Stat;
 class Store;
 class Words;
+namespace platform {
+class Defaults;
+}
 
 class Overview : public QWidget {
  public:
-  Overview(Store& store, const Scope& scope, QWidget* parent = nullptr);
+  // `defaults` holds the keyboard card's settings; `live` the keys down now.
+  Overview(Store& store, platform::Defaults& defaults, LiveKeys& live,
+           const Scope& scope, QWidget* parent = nullptr);
 
   // Shows another period; refreshes at once.
   void setScope(const Scope& scope);
@@ -45,6 +52,7 @@ class Overview : public QWidget {
   std::optional<int> hour() const { return hour_; }
 
   Stat* tile(int i) const { return tiles_[size_t(i)]; }
+  KeyboardBlock* keyboard() const { return keyboard_; }
   Words* words() const { return words_; }
   Block* hourBlock() const { return hourBlock_; }
   HourChart* hourChart() const { return chart_; }
@@ -58,6 +66,7 @@ class Overview : public QWidget {
   Scope scope_;
   std::optional<int> hour_;
   std::array<Stat*, 4> tiles_{};
+  KeyboardBlock* keyboard_;
   Words* words_;
   HourChart* chart_;
   Block* hourBlock_;

@@ -69,7 +69,7 @@ TEST_F(ScreenshotTest, OverviewWithHistory) {
     if (!dir.isEmpty()) shot.save(dir + "/" + name);
   };
 
-  ContentView view(store);
+  ContentView view(store, defaults_, live_);
   view.resize(1200, 860);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
