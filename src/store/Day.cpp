@@ -56,9 +56,10 @@ class WordPool {
     }
   }
 
-  std::string_view word(uint32_t id) const {
+  std::string_view word(uint32_t id) const { return *slot(id); }
+  const std::string_view* slot(uint32_t id) const {
     const std::string_view* block = blocks_[id >> kBlockBits].load(std::memory_order_acquire);
-    return block[id & (kBlockSize - 1)];
+    return block + (id & (kBlockSize - 1));
   }
 
  private:
@@ -134,7 +135,11 @@ class WordPool {
 //   previous id and of the zigzagged count, ~2 bytes a word instead of 8; a
 //   five-year history is millions of such pairs that are only ever read;
 // - flat, once a record is changed (today's): an array of (id, 32-bit count)
-//   with counts that do not fit in `big`, so adding a word is a binary search.
+//   with counts that do not fit in `big`, so adding a word is a binary search;
+// - sum, made by addAll() of a few words onto a shared list: the two lists,
+//   both shared and neither a sum, added up when read, so a total over a long
+//   history plus today's record costs no copy of the history's words. The
+//   first change turns it flat.
 struct WordCounts::Rep {
   struct Entry {
     uint32_t id;
@@ -146,9 +151,15 @@ struct WordCounts::Rep {
   std::map<uint32_t, int64_t> big;  // flat form: counts outside 32 bits
   std::vector<uint8_t> packed;      // packed form
   uint32_t packedSize = 0;          // number of pairs in `packed`
+  std::shared_ptr<const Rep> lower, upper;  // sum form: both non-empty
 
   bool isPacked() const { return !packed.empty(); }
-  size_t size() const { return isPacked() ? packedSize : entries.size(); }
+  bool isSum() const { return lower != nullptr; }
+  size_t size() const {
+    return isPacked() ? packedSize : isSum() ? sumSize() : entries.size();
+  }
+  size_t sumSize() const;
+  int64_t countOf(uint32_t id) const;
 
   int64_t countAt(size_t i) const {
     const Entry& e = entries[i];
@@ -182,8 +193,18 @@ struct WordCounts::Rep {
   // Reads the pairs in id order, whichever the form.
   class Cursor {
    public:
-    explicit Cursor(const Rep* r) : r_(r), left_(r ? r->size() : 0) {}
+    explicit Cursor(const Rep* r) : r_(r) {
+      if (r && r->isSum()) {
+        a_ = std::make_unique<Cursor>(r->lower.get());
+        b_ = std::make_unique<Cursor>(r->upper.get());
+        moreA_ = a_->next(idA_, vA_);
+        moreB_ = b_->next(idB_, vB_);
+      } else {
+        left_ = r ? r->size() : 0;
+      }
+    }
     bool next(uint32_t& id, int64_t& count) {
+      if (a_) return nextOfSum(id, count);
       if (left_ == 0) return false;
       --left_;
       if (!r_->isPacked()) {
@@ -198,6 +219,22 @@ struct WordCounts::Rep {
     }
 
    private:
+    bool nextOfSum(uint32_t& id, int64_t& count) {
+      if (moreA_ && (!moreB_ || idA_ < idB_)) {
+        id = idA_, count = vA_;
+        moreA_ = a_->next(idA_, vA_);
+      } else if (moreB_ && (!moreA_ || idB_ < idA_)) {
+        id = idB_, count = vB_;
+        moreB_ = b_->next(idB_, vB_);
+      } else if (moreA_) {
+        id = idA_, count = wrappingAdd(vA_, vB_);
+        moreA_ = a_->next(idA_, vA_);
+        moreB_ = b_->next(idB_, vB_);
+      } else {
+        return false;
+      }
+      return true;
+    }
     uint64_t varint() {
       uint64_t v = 0;
       for (unsigned shift = 0;; shift += 7) {
@@ -207,14 +244,18 @@ struct WordCounts::Rep {
       }
     }
     const Rep* r_;
-    size_t left_;
+    size_t left_ = 0;
     size_t pos_ = 0;
     uint32_t lastId_ = 0;
+    std::unique_ptr<Cursor> a_, b_;  // sum form: the two lists' cursors
+    bool moreA_ = false, moreB_ = false;
+    uint32_t idA_ = 0, idB_ = 0;
+    int64_t vA_ = 0, vB_ = 0;
   };
 
   void unpack() {
     Rep flat;
-    flat.entries.reserve(packedSize + 1);  // room for the next new word
+    flat.entries.reserve(size() + 1);  // room for the next new word
     Cursor c(this);
     uint32_t id;
     int64_t v;
@@ -222,6 +263,31 @@ struct WordCounts::Rep {
     *this = std::move(flat);
   }
 };
+
+size_t WordCounts::Rep::sumSize() const {
+  Cursor c(this);
+  uint32_t id;
+  int64_t v;
+  size_t n = 0;
+  while (c.next(id, v)) ++n;
+  return n;
+}
+
+int64_t WordCounts::Rep::countOf(uint32_t id) const {
+  if (isSum()) return wrappingAdd(lower->countOf(id), upper->countOf(id));
+  if (isPacked()) {
+    Cursor c(this);
+    uint32_t at;
+    int64_t v;
+    while (c.next(at, v)) {
+      if (at == id) return v;
+      if (at > id) break;
+    }
+    return 0;
+  }
+  const size_t i = find(id);
+  return i < entries.size() && entries[i].id == id ? countAt(i) : 0;
+}
 
 WordCounts::WordCounts() = default;
 WordCounts::WordCounts(const WordCounts&) = default;
@@ -233,7 +299,7 @@ WordCounts::~WordCounts() = default;
 WordCounts::Rep& WordCounts::mutableRep() {
   if (!rep_) rep_ = std::make_shared<Rep>();
   else if (rep_.use_count() > 1) rep_ = std::make_shared<Rep>(*rep_);
-  if (rep_->isPacked()) rep_->unpack();
+  if (rep_->isPacked() || rep_->isSum()) rep_->unpack();
   return *rep_;
 }
 
@@ -258,6 +324,16 @@ void WordCounts::addAll(const WordCounts& other) {
   if (other.empty()) return;
   if (empty()) {
     rep_ = other.rep_;  // shared until one side changes
+    return;
+  }
+  if (rep_.use_count() > 1 && !rep_->isSum() && !other.rep_->isSum() &&
+      other.size() * 16 < size()) {
+    // A few words onto a shared list: add them up when read instead of
+    // copying the shared list now.
+    auto sum = std::make_shared<Rep>();
+    sum->lower = rep_;
+    sum->upper = other.rep_;
+    rep_ = std::move(sum);
     return;
   }
   Rep::Cursor theirs(other.rep_.get());
@@ -310,28 +386,42 @@ int64_t WordCounts::count(std::string_view word) const {
     std::lock_guard lock(pool.mutex);
     id = pool.findLocked(word);
   }
-  if (rep_->isPacked()) {
-    Rep::Cursor c(rep_.get());
-    uint32_t at;
-    int64_t v;
-    while (c.next(at, v)) {
-      if (at == id) return v;
-      if (at > id) break;
-    }
-    return 0;
-  }
-  const size_t i = rep_->find(id);
-  return i < rep_->entries.size() && rep_->entries[i].id == id ? rep_->countAt(i) : 0;
+  return rep_->countOf(id);
 }
 
 size_t WordCounts::size() const { return rep_ ? rep_->size() : 0; }
 
+bool WordCounts::empty() const {
+  return !rep_ || (!rep_->isSum() && rep_->size() == 0);  // a sum is never empty
+}
+
 void WordCounts::forEach(const std::function<void(std::string_view, int64_t)>& f) const {
+  forEachBatch([&](const std::string_view* words, const int64_t* counts, size_t n) {
+    for (size_t i = 0; i < n; ++i) f(words[i], counts[i]);
+  });
+}
+
+void WordCounts::forEachBatch(
+    const std::function<void(const std::string_view*, const int64_t*, size_t)>& f) const {
   const WordPool& pool = WordPool::shared();
   Rep::Cursor c(rep_.get());
-  uint32_t id;
-  int64_t v;
-  while (c.next(id, v)) f(pool.word(id), v);
+  // In batches, so that the pool's scattered words are fetched from memory
+  // together rather than one miss at a time.
+  constexpr size_t kBatch = 32;
+  uint32_t ids[kBatch];
+  int64_t counts[kBatch];
+  std::string_view words[kBatch];
+  for (;;) {
+    size_t n = 0;
+    while (n < kBatch && c.next(ids[n], counts[n])) ++n;
+    if (n == 0) return;
+    for (size_t i = 0; i < n; ++i) __builtin_prefetch(pool.slot(ids[i]));
+    for (size_t i = 0; i < n; ++i) {
+      words[i] = pool.word(ids[i]);
+      __builtin_prefetch(words[i].data());
+    }
+    f(words, counts, n);
+  }
 }
 
 bool WordCounts::operator==(const WordCounts& other) const {

@@ -41,9 +41,13 @@ class WordCounts {
   void addAll(const WordCounts& other);
   int64_t count(std::string_view word) const;  // 0 when absent
   size_t size() const;
-  bool empty() const { return size() == 0; }
+  bool empty() const;
   // Calls f(word, count) once per word, in no defined order.
   void forEach(const std::function<void(std::string_view, int64_t)>& f) const;
+  // The same in batches of up to 32 words: f(words, counts, n). For hot
+  // loops over millions of words (writing the statistics file).
+  void forEachBatch(
+      const std::function<void(const std::string_view*, const int64_t*, size_t)>& f) const;
 
   bool operator==(const WordCounts& other) const;
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -40,73 +41,134 @@ size_t utf8Length(const unsigned char* p, const unsigned char* end) {
   return n;
 }
 
+// Appends to a buffer that grows ahead of the writes, so each small write is
+// a bounds-free copy; `text()` is what was written.
 class Writer {
  public:
-  std::string out;
+  std::string_view text() const { return {buf_.data(), len_}; }
+  void clear() { len_ = 0; }
 
-  void raw(std::string_view s) { out.append(s); }
-  void ch(char c) { out.push_back(c); }
+  void raw(std::string_view s) {
+    room(s.size());
+    std::memcpy(&buf_[len_], s.data(), s.size());
+    len_ += s.size();
+  }
+  void ch(char c) {
+    room(1);
+    buf_[len_++] = c;
+  }
 
   void integer(int64_t v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    room(24);
+    len_ = static_cast<size_t>(integer(&buf_[len_], v) - buf_.data());
   }
+  // Writes at most 20 characters at `out`; returns the new end.
+  static char* integer(char* out, int64_t v) {
+    if (v >= 0 && v < 10) {  // most word counts
+      *out = static_cast<char>('0' + v);
+      return out + 1;
+    }
+    return std::to_chars(out, out + 24, v).ptr;
+  }
+
+  // Room for n more bytes; returns where they go. commit() sets the new end.
+  char* reserve(size_t n) {
+    room(n);
+    return &buf_[len_];
+  }
+  void commit(char* end) { len_ = static_cast<size_t>(end - buf_.data()); }
 
   bool number(double v) {
     if (!std::isfinite(v)) return false;  // JSON has no NaN or infinity
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, static_cast<size_t>(r.ptr - buf));
+    room(32);
+    auto r = std::to_chars(&buf_[len_], &buf_[len_] + 32, v);
+    len_ = static_cast<size_t>(r.ptr - buf_.data());
     return true;
   }
 
   // A JSON string; false when `s` is not valid UTF-8.
   bool string(std::string_view s) {
+    room(s.size() * 6 + 2);  // worst case: every byte escaped as \u00XX
+    char* out = &buf_[len_];
+    *out++ = '"';
+    if (plain(s)) {
+      std::memcpy(out, s.data(), s.size());
+      out += s.size();
+      *out++ = '"';
+      len_ = static_cast<size_t>(out - buf_.data());
+      return true;
+    }
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
-    out.push_back('"');
-    const auto* run = p;
     while (p < end) {
       const unsigned char c = *p;
       if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+        *out++ = static_cast<char>(c);
         ++p;
-        continue;
-      }
-      out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-      if (c >= 0x80) {
+      } else if (c >= 0x80) {
         const size_t n = utf8Length(p, end);
         if (n == 0) return false;
-        out.append(reinterpret_cast<const char*>(p), n);
+        std::memcpy(out, p, n);
+        out += n;
         p += n;
       } else {
-        escape(c);
+        out = escape(out, c);
         ++p;
       }
-      run = p;
     }
-    out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
-    out.push_back('"');
+    *out++ = '"';
+    len_ = static_cast<size_t>(out - buf_.data());
+    return true;
+  }
+
+  // True when every byte is printable ASCII other than '"' and '\\', so the
+  // text is copied as it is; tested eight bytes at a time.
+  static bool plain(std::string_view s) {
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto special = [](uint64_t x) {
+      auto zeroByte = [](uint64_t y) { return (y - ones) & ~y & highs; };
+      return (x & highs) | ((x - 0x20 * ones) & ~x & highs) | zeroByte(x ^ (0x22 * ones)) |
+             zeroByte(x ^ (0x5C * ones));
+    };
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+      uint64_t x;
+      std::memcpy(&x, s.data() + i, 8);
+      if (special(x)) return false;
+    }
+    for (; i < s.size(); ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    }
     return true;
   }
 
  private:
-  void escape(unsigned char c) {
+  void room(size_t n) {
+    if (len_ + n > buf_.size()) buf_.resize(std::max(buf_.size() * 2, len_ + n + 4096));
+  }
+
+  static char* escape(char* out, unsigned char c) {
+    *out++ = '\\';
     switch (c) {
-      case '"': out.append("\\\""); return;
-      case '\\': out.append("\\\\"); return;
-      case '\n': out.append("\\n"); return;
-      case '\r': out.append("\\r"); return;
-      case '\t': out.append("\\t"); return;
-      case '\b': out.append("\\b"); return;
-      case '\f': out.append("\\f"); return;
+      case '"': *out++ = '"'; return out;
+      case '\\': *out++ = '\\'; return out;
+      case '\n': *out++ = 'n'; return out;
+      case '\r': *out++ = 'r'; return out;
+      case '\t': *out++ = 't'; return out;
+      case '\b': *out++ = 'b'; return out;
+      case '\f': *out++ = 'f'; return out;
       default: {
         static const char hex[] = "0123456789abcdef";
-        const char u[6] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-        out.append(u, 6);
+        const char u[5] = {'u', '0', '0', hex[c >> 4], hex[c & 15]};
+        std::memcpy(out, u, 5);
+        return out + 5;
       }
     }
   }
+
+  std::string buf_;
+  size_t len_ = 0;
 };
 
 // Appends `"key":{...}` for one day; false when it cannot be encoded.
@@ -125,12 +187,29 @@ bool encodeDay(Writer& w, const QString& key, const Day& d) {
   w.raw("},\"words\":{");
   bool ok = true;
   first = true;
-  d.words.forEach([&](std::string_view word, int64_t n) {
-    if (!first) w.ch(',');
-    first = false;
-    ok = w.string(word) && ok;
-    w.ch(':');
-    w.integer(n);
+  // The hot loop of a save (millions of words): plain words are copied
+  // through a raw cursor into room made once per batch.
+  d.words.forEachBatch([&](const std::string_view* words, const int64_t* counts, size_t n) {
+    size_t need = 0;
+    for (size_t i = 0; i < n; ++i) need += words[i].size() + 32;
+    char* out = w.reserve(need);
+    for (size_t i = 0; i < n && ok; ++i) {
+      if (!first) *out++ = ',';
+      first = false;
+      if (Writer::plain(words[i])) {
+        *out++ = '"';
+        std::memcpy(out, words[i].data(), words[i].size());
+        out += words[i].size();
+        *out++ = '"';
+      } else {
+        w.commit(out);
+        ok = w.string(words[i]);
+        out = w.reserve(need);  // the buffer may have moved
+      }
+      *out++ = ':';
+      out = Writer::integer(out, counts[i]);
+    }
+    w.commit(out);
   });
   if (!ok) return false;
   w.raw("},\"total\":");
@@ -470,7 +549,7 @@ QByteArray StatsFile::encode(const std::map<QString, Day>& days) {
     if (!encodeDay(w, key, day)) return {};
   }
   w.raw("}}");
-  return QByteArray(w.out.data(), static_cast<qsizetype>(w.out.size()));
+  return QByteArray(w.text().data(), static_cast<qsizetype>(w.text().size()));
 }
 
 std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json) {
@@ -537,9 +616,9 @@ StatsFile::Saved StatsFile::save(const std::map<QString, Day>& days) {
   for (const auto& [key, day] : days) {
     auto it = cache_.find(key);
     if (it != cache_.end() && changed_.count(key) == 0) continue;
-    w.out.clear();
+    w.clear();
     if (!encodeDay(w, key, day)) return Saved::encodingFailed;
-    cache_.insert_or_assign(key, std::string(w.out));  // exact size: no slack kept
+    cache_.insert_or_assign(key, std::string(w.text()));  // exact size: no slack kept
     changed_.erase(key);
   }
   if (cache_.size() != days.size()) {

@@ -93,6 +93,10 @@ TEST(StatsFileCodec, RoundTripKeepsAllNineFields) {
   longHours.active = 12;
   days[u"2024-03-08"_qs] = longHours;
   days[u"2024-03-09"_qs] = Day();
+  Day manyEscaped;  // escaped words that outgrow the encoder's buffer mid-list
+  for (int i = 0; i < 200; ++i)
+    manyEscaped.words.add(std::string(300, '"') + std::to_string(i) + (i % 2 ? "é" : "\x01"), i);
+  days[u"2024-03-10"_qs] = manyEscaped;
   const QByteArray json = StatsFile::encode(days);
   ASSERT_FALSE(json.isEmpty());
   EXPECT_FALSE(json.contains('\n'));
