@@ -12,6 +12,20 @@
 
 using theme::TextRole;
 
+HeadingLine headingLine(const QString& title, const std::optional<QString>& detail,
+                        double width, const QFontMetricsF& titleMetrics,
+                        const QFontMetricsF& detailMetrics) {
+  HeadingLine line;
+  line.title = titleMetrics.elidedText(title, Qt::ElideRight, width);
+  if (!detail) return line;
+  // The detail gets what the title leaves, less the default spacing.
+  const double room = width - titleMetrics.horizontalAdvance(line.title) - 8;
+  if (room <= 0) return line;
+  line.detail = detailMetrics.elidedText(*detail, Qt::ElideRight, room);
+  line.detailX = width - detailMetrics.horizontalAdvance(line.detail);
+  return line;
+}
+
 // The heading line, painted as one piece so the title and the detail share a
 // baseline although their fonts differ.
 class Block::Heading : public QWidget {
@@ -36,19 +50,15 @@ class Block::Heading : public QWidget {
     p.setRenderHint(QPainter::TextAntialiasing);
     QFontMetricsF t(titleFont()), d(detailFont());
     const double baseline = std::max(t.ascent(), d.ascent());
-    const QString title = t.elidedText(block_->title_, Qt::ElideRight, width());
-    const double titleWidth = t.horizontalAdvance(title);
+    const HeadingLine line =
+        headingLine(block_->title_, block_->detail_, width(), t, d);
     p.setFont(titleFont());
     p.setPen(theme::text());
-    p.drawText(QPointF(0, baseline), title);
-    if (!block_->detail_) return;
-    // The detail gets what the title leaves, less the default spacing.
-    const double room = width() - titleWidth - 8;
-    if (room <= 0) return;
-    const QString detail = d.elidedText(*block_->detail_, Qt::ElideRight, room);
+    p.drawText(QPointF(0, baseline), line.title);
+    if (line.detail.isEmpty()) return;
     p.setFont(detailFont());
     p.setPen(theme::secondaryText());
-    p.drawText(QPointF(width() - d.horizontalAdvance(detail), baseline), detail);
+    p.drawText(QPointF(line.detailX, baseline), line.detail);
   }
 
  private:

@@ -14,12 +14,25 @@
 // high. A tile takes the width it is offered; tiles in a row share it.
 #pragma once
 
+#include <QFontMetricsF>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 class TextLine;
+
+// The texts of a block's heading line `width` wide: the title at x 0 (elided
+// only when it alone is too wide), the detail elided into the room the title
+// leaves (8 px apart) and ending at the trailing edge; no detail without room.
+struct HeadingLine {
+  QString title;
+  QString detail;
+  double detailX = 0;
+};
+HeadingLine headingLine(const QString& title, const std::optional<QString>& detail,
+                        double width, const QFontMetricsF& titleMetrics,
+                        const QFontMetricsF& detailMetrics);
 
 class Block : public QWidget {
  public:
