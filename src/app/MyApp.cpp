@@ -3,9 +3,15 @@
 #include "app/MenuView.h"
 #include "app/Migration.h"
 #include "app/TrayItem.h"
+#include "dashboard/ContentView.h"
 #include "platform/Scenes.h"
+#include "store/LiveKeys.h"
 #include "store/Store.h"
 #include "typing/TypingTest.h"
+// TypingTestView.h holds QPointers to these two, so they come first.
+#include "typing/ResultsView.h"
+#include "typing/WordsView.h"
+#include "typing/TypingTestView.h"
 
 #include <QAction>
 
@@ -44,6 +50,11 @@ void MyApp::declareScenes() {
                  {QStringLiteral("Velquist"), QSize(900, 640), false, false, false});
   scenes.declare(QStringLiteral("test"),
                  {QStringLiteral("Speed Test"), QSize(), true, true, true});
+  scenes.setContent(QStringLiteral("main"), [] {
+    return new ContentView(Store::shared(), platform::Defaults::standard(), LiveKeys::shared());
+  });
+  scenes.setContent(QStringLiteral("test"),
+                    [] { return new TypingTestView(TypingTest::shared(), Store::shared()); });
 
   // The "Test" command menu: Speed Test… from any of the app's windows.
   testCommand_ = std::make_unique<QAction>(QStringLiteral("Speed Test…"));
