@@ -7,11 +7,12 @@
 #include "store/TextRules.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
+#include <QDate>
 #include <QThread>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -35,9 +36,20 @@ void requireMainThread() {
     std::abort();
 }
 
-QDateTime localTime(double epochSeconds) {
-  return QDateTime::fromMSecsSinceEpoch(
-      static_cast<qint64>(std::floor(epochSeconds * 1000.0)));
+// The day key and the hour 0-23 of a moment in the local time zone, from one
+// reading of the C library's local time (as the day keys are made).
+struct LocalMoment {
+  QString key;
+  int hour = 0;
+};
+
+LocalMoment localMoment(double epochSeconds) {
+  const time_t t = static_cast<time_t>(std::floor(epochSeconds));
+  struct tm local {};
+  if (!localtime_r(&t, &local)) return {};
+  return {daykey::fromDate(QDate(local.tm_year + 1900, local.tm_mon + 1,
+                                 local.tm_mday)),
+          local.tm_hour};
 }
 
 bool endsSentence(QStringView cluster) {
@@ -133,8 +145,7 @@ Day Store::today() const {
   return rec ? *rec : Day();
 }
 
-void Store::updateToday(const Day& delta, double now) {
-  const QString key = daykey::at(now);
+void Store::updateToday(const Day& delta, const QString& key) {
   if (!todayItValid_ || todayIt_->first != key) {
     todayIt_ = days_.try_emplace(key).first;
     todayItValid_ = true;
@@ -188,11 +199,12 @@ void Store::dispatchKeyEvent(const platform::KeyEvent& e) {
 void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
   if (paused_) return;
   const double now = services_.clock->now();
+  const LocalMoment moment = localMoment(now);
 
   Day d;
   d.keys[code] = 1;
   d.total = 1;
-  d.hours[localTime(now).time().hour()] = 1;
+  d.hours[static_cast<size_t>(moment.hour)] = 1;
 
   // Active time and window. A clock set back (negative gap) counts like a
   // long pause: no active time, a fresh window.
@@ -238,7 +250,7 @@ void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
     if (code == kReturnKey || code == kEnterKey) flushWord(d);
   }
 
-  updateToday(d, now);
+  updateToday(d, moment.key);
 
   if (typedText && refresh_ == 0) {
     const int64_t words = todayIt_->second.wordCount;
@@ -265,12 +277,12 @@ void Store::modifierChanged(KeyCode code) {
   // press counts.
   if (modsDown_.erase(code) > 0) return;
   modsDown_.insert(code);
-  const double now = services_.clock->now();
+  const LocalMoment moment = localMoment(services_.clock->now());
   Day d;
   d.keys[code] = 1;
   d.total = 1;
-  d.hours[localTime(now).time().hour()] = 1;
-  updateToday(d, now);
+  d.hours[static_cast<size_t>(moment.hour)] = 1;
+  updateToday(d, moment.key);
 }
 
 // ---- housekeeping

@@ -132,8 +132,9 @@ class Store : public QObject {
   QTimer timer_;
 
   void flushWord(Day& delta);
-  // Adds `delta` into the record of the day of `now`; marks the store dirty.
-  void updateToday(const Day& delta, double now);
+  // Adds `delta` into the record under day key `key` (today's at the moment
+  // of the change); marks the store dirty.
+  void updateToday(const Day& delta, const QString& key);
   void recordsReplaced();
   const Day* record(const QString& key) const;
 };

@@ -1,23 +1,27 @@
 // The store's queries over a period of days. Calendar questions (today, start
-// of day, month, weekday) use the local time zone; "now" is read once per call.
+// of day, month, weekday) use the local time zone as the day keys do; "now" is
+// read once per call.
 #include "store/DayKey.h"
 #include "store/ScopeCache.h"
 #include "store/Store.h"
 
-#include <QDateTime>
+#include <QDate>
 
 #include <cmath>
+#include <ctime>
 
 namespace {
 
 QDate localDate(double epochSeconds) {
-  return QDateTime::fromMSecsSinceEpoch(
-             static_cast<qint64>(std::floor(epochSeconds * 1000.0)))
-      .date();
+  const time_t t = static_cast<time_t>(std::floor(epochSeconds));
+  struct tm local {};
+  if (!localtime_r(&t, &local)) return {};
+  return QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+// The first moment of the local day, in seconds since 1970.
 double startOfDay(QDate date) {
-  return static_cast<double>(date.startOfDay().toMSecsSinceEpoch()) / 1000.0;
+  return daykey::startOf(daykey::fromDate(date)).value_or(0);
 }
 
 std::vector<QString> lastDaysFrom(QDate today, int n) {

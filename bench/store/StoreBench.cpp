@@ -1,0 +1,172 @@
+// Counting and period totals of the store, with a five-year history loaded and
+// with an empty one: the history must not slow a key-down, and the total over
+// all days after a key-down must cost about as much as summing today alone.
+#include "HistoryGenerator.h"
+
+#include "platform/Defaults.h"
+#include "platform/EventTap.h"
+#include "platform/LoginItem.h"
+#include "store/DayKey.h"
+#include "store/LiveKeys.h"
+#include "store/StatsFile.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+class BenchClock final : public platform::Clock {
+ public:
+  double now() const override { return now_; }
+  void advance(double s) { now_ += s; }
+  double now_ = 0;
+};
+
+class NoTap final : public platform::EventTap {
+ public:
+  bool start() override { return true; }
+  void setHandler(Handler) override {}
+};
+
+class NoLoginItem final : public platform::LoginItem {
+ public:
+  void enable() override {}
+  void disable() override {}
+  bool enabled() const override { return false; }
+};
+
+void ensureApplication() {
+  if (QCoreApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "velquist_bench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+}
+
+// A store on its own files. With a history, "today" is the day after it, so
+// both stores count into a record that starts empty.
+struct BenchStore {
+  QTemporaryDir dir;
+  BenchClock clock;
+  platform::Defaults defaults{dir.path() + "/defaults.json"};
+  NoTap tap;
+  NoLoginItem login;
+  LiveKeys live{clock};
+  std::unique_ptr<Store> store;
+
+  explicit BenchStore(bool withHistory) {
+    ensureApplication();
+    const std::map<QString, Day> days =
+        withHistory ? bench::generateHistory() : std::map<QString, Day>{};
+    StatsFile(dir.path() + "/stats.json").save(days);
+    clock.now_ = static_cast<double>(
+        QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toSecsSinceEpoch());
+    store = std::make_unique<Store>(Store::Services{
+        &defaults, &login, &tap, &live, &clock, dir.path() + "/stats.json"});
+  }
+
+  static BenchStore& empty() {
+    static BenchStore s(false);
+    return s;
+  }
+  static BenchStore& history() {
+    static BenchStore s(true);
+    return s;
+  }
+};
+
+// Typing text: common words, spaces and an occasional full stop.
+const char kText[] =
+    "the quick brown fox jumps over the lazy dog. a journey of a thousand "
+    "miles begins with a single step; don't count your chickens before they "
+    "hatch. typing every day keeps the fingers nimble and the words flowing ";
+
+// The virtual key code of each character of the typing text, so today's
+// record holds the key codes of a real day of typing.
+KeyCode codeOf(char c) {
+  static const std::map<char, KeyCode> codes{
+      {'a', 0},  {'s', 1},  {'d', 2},  {'f', 3},  {'h', 4},  {'g', 5},
+      {'z', 6},  {'x', 7},  {'c', 8},  {'v', 9},  {'b', 11}, {'q', 12},
+      {'w', 13}, {'e', 14}, {'r', 15}, {'y', 16}, {'t', 17}, {'o', 31},
+      {'u', 32}, {'i', 34}, {'p', 35}, {'l', 37}, {'j', 38}, {'\'', 39},
+      {'k', 40}, {';', 41}, {'n', 45}, {'m', 46}, {'.', 47}, {' ', 49}};
+  auto it = codes.find(c);
+  return it == codes.end() ? 0 : it->second;
+}
+
+// One key-down of the typing text; the clock moves 1 ms per key so the run
+// stays inside one day and every gap counts as active time.
+void typeNext(BenchStore& s, size_t& i) {
+  const char c = kText[i];
+  i = (i + 1) % (sizeof(kText) - 1);
+  s.clock.advance(0.001);
+  s.store->keyDown(codeOf(c), QString(QChar(c)), 0);
+}
+
+void keyDowns(benchmark::State& state, BenchStore& s) {
+  size_t i = 0;
+  for (auto _ : state) typeNext(s, i);
+}
+
+void BM_KeyDownEmptyStore(benchmark::State& state) {
+  keyDowns(state, BenchStore::empty());
+}
+BENCHMARK(BM_KeyDownEmptyStore);
+
+void BM_KeyDownWithHistory(benchmark::State& state) {
+  keyDowns(state, BenchStore::history());
+}
+BENCHMARK(BM_KeyDownWithHistory);
+
+// Today's record for the totals: the history's last day, a full day of
+// words and key codes, with some typing on top.
+BenchStore& historyWithTypedDay() {
+  BenchStore& s = BenchStore::history();
+  static bool typed = false;
+  if (!typed) {
+    s.clock.now_ = static_cast<double>(
+        QDateTime(QDate(2024, 12, 31), QTime(9, 0)).toSecsSinceEpoch());
+    size_t i = 0;
+    for (int k = 0; k < 2000; ++k) typeNext(s, i);
+    typed = true;
+  }
+  return s;
+}
+
+// The dashboard's total over every day, asked again after each key-down.
+void BM_TotalAllAfterKeyDown(benchmark::State& state) {
+  BenchStore& s = historyWithTypedDay();
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    typeNext(s, i);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(s.store->total(Scope::of(Scope::Kind::all)));
+  }
+}
+BENCHMARK(BM_TotalAllAfterKeyDown);
+
+// The baseline: summing today's record alone into an empty one, after each
+// key-down as well.
+void BM_SumTodayAlone(benchmark::State& state) {
+  BenchStore& s = historyWithTypedDay();
+  const QString key = daykey::at(s.clock.now());
+  size_t i = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    typeNext(s, i);
+    state.ResumeTiming();
+    Day sum;
+    sum.add(s.store->days().at(key));
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_SumTodayAlone);
+
+}  // namespace
