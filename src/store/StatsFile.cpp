@@ -470,7 +470,7 @@ bool keyCode(std::string_view name, KeyCode& out) {
   const char* b = name.data();
   const char* e = b + name.size();
   if (b < e && *b == '+') ++b;
-  if (b == e || (*b == '-' && b + 1 == e)) return false;
+  if (b == e || (*b == '-' && (b + 1 == e || b != name.data()))) return false;  // "-", "+-5"
   auto r = std::from_chars(b, e, out);
   return r.ec == std::errc() && r.ptr == e;
 }

@@ -125,6 +125,8 @@ TEST(StatsFileCodec, DocumentTable) {
       {"days not an object", "{\"days\":[]}", false},
       {"letter key code", docWith("keys", "{\"a\":1}"), false},
       {"empty key code", docWith("keys", "{\"\":1}"), false},
+      {"two signs", docWith("keys", "{\"+-5\":1}"), false},
+      {"spaced key code", docWith("keys", "{\" 5\":1}"), false},
       {"fractional key code", docWith("keys", "{\"4.0\":1}"), false},
       {"key code beyond int64", docWith("keys", "{\"9223372036854775808\":1}"), false},
       {"count beyond int64", docWith("words", "{\"ab\":9223372036854775808}"), false},
