@@ -95,9 +95,16 @@ void HourChart::setHours(const std::vector<int64_t>& hours) {
   ++valueUpdates_;
   const AxisScale scale = niceAxis(top);
   if (scale == scale_) return;
+  // Range and interval change in the order that never asks the axis for
+  // more than a few ticks (each tick is a label and a grid line).
+  if (scale.step > scale_.step) {
+    yAxis_->setTickInterval(double(scale.step));
+    yAxis_->setRange(0, double(scale.max));
+  } else {
+    yAxis_->setRange(0, double(scale.max));
+    yAxis_->setTickInterval(double(scale.step));
+  }
   scale_ = scale;
-  yAxis_->setRange(0, double(scale.max));
-  yAxis_->setTickInterval(double(scale.step));
 }
 
 void HourChart::setSelected(std::optional<int> hour) {

@@ -1,0 +1,169 @@
+// The Overview page over a store on temporary files.
+#include "dashboard/Overview.h"
+
+#include "dashboard/Cards.h"
+#include "dashboard/HourChart.h"
+#include "dashboard/KeyboardBlock.h"
+#include "dashboard/Words.h"
+#include "keyboard/Keyboard.h"
+
+#include "DashboardFixture.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kDash = QString::fromUtf8("\u2013");
+
+class OverviewTest : public DashboardFixture {
+ protected:
+  std::unique_ptr<Overview> page(const Scope& scope = Scope::of(Scope::Kind::today)) {
+    auto o = std::make_unique<Overview>(*store_, defaults_, live_, scope);
+    o->resize(1000, 800);
+    o->show();
+    QApplication::processEvents();
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(OverviewTest, TodayIsComparedWithYesterday) {
+  struct Case {
+    int64_t yesterday, today;
+    QString note;
+  } cases[] = {{200, 205, "+3% vs yesterday"}, {200, 195, "-3% vs yesterday"},
+               {200, 200, "+0% vs yesterday"}, {200, 0, "-100% vs yesterday"},
+               {0, 50, " "}};
+  for (const Case& c : cases) {
+    makeStore({{kYesterday, words(c.yesterday, 10)}, {kToday, words(c.today, 12)}});
+    auto o = page();
+    EXPECT_EQ(o->tile(0)->value(), QString::number(c.today));
+    EXPECT_EQ(o->tile(0)->noteText(), c.note) << c.yesterday << " " << c.today;
+    EXPECT_EQ(o->tile(1)->noteText(), "+20% vs yesterday");
+    // Any other period shows no comparison.
+    o->setScope(Scope::of(Scope::Kind::week));
+    EXPECT_EQ(o->tile(0)->noteText(), " ");
+    EXPECT_EQ(o->tile(1)->noteText(), " ");
+  }
+}
+
+TEST_F(OverviewTest, TilesShowThePeriodsAggregate) {
+  Day a = words(1200, 5000), b = words(34, 2);
+  a.chars = 1000;
+  a.active = 300;  // 40 wpm
+  a.peak = 87.9;
+  a.sentences = 1234;
+  b.active = 3;
+  b.peak = 12;
+  makeStore({{kToday, a}, {"2024-03-01", b}});
+  auto o = page(Scope::of(Scope::Kind::week));
+  EXPECT_EQ(o->tile(0)->value(), "1,234");
+  EXPECT_EQ(o->tile(1)->value(), "5,002");
+  EXPECT_EQ(o->tile(2)->value(), "39");  // 200 words in 303 seconds: 39.6
+  EXPECT_EQ(o->tile(2)->noteText(), "peak 87");
+  EXPECT_EQ(o->tile(3)->value(), "5m");
+  EXPECT_EQ(o->tile(3)->noteText(), "1,234 sentences");
+  o->setScope(Scope::day("2024-03-01"));
+  EXPECT_EQ(o->tile(2)->value(), "0");  // 3 seconds are too short for a speed
+  EXPECT_TRUE(o->words()->items().empty());
+}
+
+TEST_F(OverviewTest, TopWordsAreTheSixMostFrequent) {
+  Day d = words(100);
+  const std::pair<const char*, int64_t> counts[] = {
+      {"aa", 3}, {"bb", 9}, {"cc", 1}, {"dd", 7}, {"ee", 5}, {"ff", 8}, {"gg", 2}, {"hh", 6}};
+  for (auto [w, n] : counts) d.words.add(w, n);
+  makeStore({{kToday, d}});
+  auto o = page();
+  const std::vector<WordItem> expected = {{"bb", 9}, {"ff", 8}, {"dd", 7},
+                                          {"hh", 6}, {"ee", 5}, {"aa", 3}};
+  EXPECT_EQ(o->words()->items(), expected);
+}
+
+TEST_F(OverviewTest, TheSelectedHourIsDetailedAndTheOtherBarsDimmed) {
+  Day d;
+  d.hours[9] = 1234;
+  d.hours[23] = 8638;
+  d.total = 9872;
+  makeStore({{kToday, d}});
+  auto o = page();
+  HourChart* chart = o->hourChart();
+  EXPECT_FALSE(o->hourBlock()->detail());
+  EXPECT_DOUBLE_EQ(chart->barOpacity(9), 1.0);
+
+  o->setHour(9);
+  EXPECT_EQ(o->hourBlock()->detail(),
+            QString::fromUtf8("9:00\u201310:00 \u00B7 1,234 keys \u00B7 12.5%"));
+  EXPECT_DOUBLE_EQ(chart->barOpacity(9), 1.0);
+  EXPECT_DOUBLE_EQ(chart->barOpacity(10), 0.35);
+
+  // Outside 0…23: the nearest hour's detail, every bar dimmed.
+  o->setHour(30);
+  EXPECT_EQ(o->hourBlock()->detail(),
+            QString::fromUtf8("23:00\u201324:00 \u00B7 8,638 keys \u00B7 87.5%"));
+  for (int h = 0; h < 24; ++h) EXPECT_DOUBLE_EQ(chart->barOpacity(h), 0.35) << h;
+
+  o->setHour(std::nullopt);
+  EXPECT_FALSE(o->hourBlock()->detail());
+
+  // A period without presses has no share.
+  o->setScope(Scope::of(Scope::Kind::yesterday));
+  o->setHour(5);
+  EXPECT_EQ(o->hourBlock()->detail(),
+            QString::fromUtf8("5:00\u20136:00 \u00B7 0 keys \u00B7 ") + kDash);
+}
+
+TEST_F(OverviewTest, HoveringTheChartSelectsTheHourUnderThePointer) {
+  Day d;
+  d.hours[14] = 50;
+  d.total = 50;
+  makeStore({{kToday, d}});
+  auto o = page();
+  HourChart* chart = o->hourChart();
+  auto viewPos = [&](double hour) {
+    const QPointF inChart = chart->chart()->mapToPosition(QPointF(hour, 10));
+    return chart->mapFromScene(chart->chart()->mapToScene(inChart));
+  };
+  auto move = [&](QPointF pos) {
+    QMouseEvent e(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton,
+                  Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart->viewport(), &e);
+  };
+  for (int h : {0, 6, 14, 23}) {
+    move(viewPos(h + 0.3));
+    EXPECT_EQ(o->hour(), h);
+  }
+  move(QPointF(chart->width() - 2, chart->height() / 2));  // over the value axis
+  EXPECT_FALSE(o->hour());
+  move(viewPos(14));
+  EXPECT_EQ(o->hour(), 14);
+  // Leaving the chart reaches the view as well as its viewport.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(chart, &leave);
+  EXPECT_FALSE(o->hour());
+}
+
+TEST_F(OverviewTest, StoreChangesAreCoalescedIntoOneRefreshPerFrame) {
+  makeStore();
+  auto o = page();
+  const int before = o->hourChart()->valueUpdates();
+  for (const char* c : {"h", "e", "y", " "}) store_->keyDown(0, QString::fromLatin1(c), 0);
+  EXPECT_TRUE(o->refreshPending());
+  EXPECT_EQ(o->tile(1)->value(), "0");  // nothing is read synchronously
+  QTest::qWait(3 * Overview::kFrameMs);
+  EXPECT_FALSE(o->refreshPending());
+  EXPECT_EQ(o->tile(1)->value(), "4");
+  EXPECT_EQ(o->tile(0)->value(), "1");
+  EXPECT_EQ(o->hourChart()->valueUpdates(), before + 1);
+  EXPECT_EQ(o->hourChart()->hours()[10], 4);
+  EXPECT_EQ(o->keyboard()->keyboard()->counts().at(0), 4);
+  // Unchanged data leaves the chart alone.
+  o->refresh();
+  EXPECT_EQ(o->hourChart()->valueUpdates(), before + 1);
+}
