@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <cmath>
 
 QPainterPath capShape(const QRectF& r) {
@@ -14,8 +15,30 @@ QPainterPath capShape(const QRectF& r) {
   return path;
 }
 
-QImage renderHeatLayer(const heatmap::KeyCounts& counts, KeyboardLayout layout,
-                       const QSizeF& areaSize, double devicePixelRatio) {
+const QImage& HeatLayer::keyMask(KeyboardLayout layout, const QSizeF& areaSize,
+                                 double dpr) {
+  if (!mask_.isNull() && maskLayout_ == layout && maskSize_ == areaSize &&
+      maskRatio_ == dpr)
+    return mask_;
+  const QSize pixels(static_cast<int>(std::ceil(areaSize.width() * dpr)),
+                     static_cast<int>(std::ceil(areaSize.height() * dpr)));
+  mask_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+  mask_.setDevicePixelRatio(dpr);
+  mask_.fill(Qt::transparent);
+  QPainter m(&mask_);
+  m.setRenderHint(QPainter::Antialiasing);
+  m.setPen(Qt::NoPen);
+  m.setBrush(Qt::white);
+  const double u = heatmap::unit(areaSize.width(), layout);
+  for (const KeyCap& cap : layout.caps()) m.drawPath(capShape(heatmap::capRect(cap, u)));
+  maskLayout_ = layout;
+  maskSize_ = areaSize;
+  maskRatio_ = dpr;
+  return mask_;
+}
+
+QImage HeatLayer::render(const heatmap::KeyCounts& counts, KeyboardLayout layout,
+                         const QSizeF& areaSize, double devicePixelRatio) {
   const QSize pixels(static_cast<int>(std::ceil(areaSize.width() * devicePixelRatio)),
                      static_cast<int>(std::ceil(areaSize.height() * devicePixelRatio)));
   if (pixels.isEmpty()) return {};
@@ -26,10 +49,21 @@ QImage renderHeatLayer(const heatmap::KeyCounts& counts, KeyboardLayout layout,
   const double u = heatmap::unit(areaSize.width(), layout);
   const auto blobs = heatmap::heatBlobs(counts, layout, u);
   if (blobs.empty()) return heat;
+
+  // The blur leaves nothing finer than its radius, so the glow is drawn and
+  // blurred on a coarse grid (kBlurPixels pixels per blur radius) and then
+  // scaled up smoothly: the same picture at a small fraction of the cost.
+  constexpr double kBlurPixels = 3;
+  const double coarse = kBlurPixels / heatmap::kBlurRadius;  // pixels per point
+  const QSize small(std::max(1, static_cast<int>(std::ceil(areaSize.width() * coarse))) + 2,
+                    std::max(1, static_cast<int>(std::ceil(areaSize.height() * coarse))) + 2);
+  QImage glow(small, QImage::Format_ARGB32_Premultiplied);
+  glow.fill(Qt::transparent);
   {
-    QPainter p(&heat);
+    QPainter p(&glow);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    p.scale(coarse, coarse);
     for (const heatmap::HeatBlob& b : blobs) {
       QColor inner = b.colour, outer = b.colour;
       inner.setAlphaF(0.95f);
@@ -41,22 +75,13 @@ QImage renderHeatLayer(const heatmap::KeyCounts& counts, KeyboardLayout layout,
       p.drawEllipse(b.centre, b.radius, b.radius);
     }
   }
-  gaussianBlur(heat, heatmap::kBlurRadius * devicePixelRatio);
+  gaussianBlur(glow, kBlurPixels);
 
-  // Keep the glow only inside the key shapes (antialiased edges).
   QPainter p(&heat);
-  p.setRenderHint(QPainter::Antialiasing);
-  QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-  mask.setDevicePixelRatio(devicePixelRatio);
-  mask.fill(Qt::transparent);
-  {
-    QPainter m(&mask);
-    m.setRenderHint(QPainter::Antialiasing);
-    m.setPen(Qt::NoPen);
-    m.setBrush(Qt::white);
-    for (const KeyCap& cap : layout.caps()) m.drawPath(capShape(heatmap::capRect(cap, u)));
-  }
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(0, 0, small.width() / coarse, small.height() / coarse), glow);
+  // Keep the glow only inside the key shapes (antialiased edges).
   p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  p.drawImage(QPointF(0, 0), mask);
+  p.drawImage(QPointF(0, 0), keyMask(layout, areaSize, devicePixelRatio));
   return heat;
 }

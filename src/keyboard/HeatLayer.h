@@ -2,7 +2,7 @@
 // radial-gradient circle per pressed cap of the layout (coolest first, so the
 // hottest lies on top), blurred by 12 points and then cut to the key shapes,
 // so the glow shows only inside keys. Drawn without a display; the Keyboard
-// view caches it and paints it at 0.85 opacity under the caps.
+// view keeps the last image and paints it at 0.85 opacity under the caps.
 #pragma once
 
 #include "keyboard/HeatMapGeometry.h"
@@ -11,10 +11,23 @@
 #include <QPainterPath>
 #include <QSizeF>
 
-// `areaSize` in points; the image has `devicePixelRatio` pixels per point
-// and carries that ratio. Transparent where no key glows.
-QImage renderHeatLayer(const heatmap::KeyCounts& counts, KeyboardLayout layout,
-                       const QSizeF& areaSize, double devicePixelRatio);
+class HeatLayer {
+ public:
+  // `areaSize` in points; the image has `devicePixelRatio` pixels per point
+  // and carries that ratio. Transparent where no key glows.
+  QImage render(const heatmap::KeyCounts& counts, KeyboardLayout layout,
+                const QSizeF& areaSize, double devicePixelRatio);
+
+ private:
+  // The key shapes, opaque inside. Kept for the last keyboard and size: the
+  // glow changes with every key press, the keyboard rarely.
+  const QImage& keyMask(KeyboardLayout layout, const QSizeF& areaSize, double dpr);
+
+  QImage mask_;
+  KeyboardLayout maskLayout_;
+  QSizeF maskSize_;
+  double maskRatio_ = 0;
+};
 
 // The rounded-rectangle outline of a cap, as every layer draws it.
 QPainterPath capShape(const QRectF& r);

@@ -90,8 +90,8 @@ Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(liv
   clock_.start();
   frame_.setInterval(16);
   connect(&frame_, &QTimer::timeout, this, [this] {
+    updateAnimatingCaps();
     if (!animating()) frame_.stop();
-    update();
   });
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
   for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
@@ -140,7 +140,16 @@ void Keyboard::liveKeysChanged() {
     if (p.to == 1 && !down.contains(k)) toggle(k, false);
   if (!visible) return;
   if (!frame_.isActive()) frame_.start();
-  update();
+  updateAnimatingCaps();
+}
+
+void Keyboard::updateAnimatingCaps() {
+  const qint64 now = clock_.elapsed();
+  for (const auto& [k, p] : presses_) {
+    // One frame past the end, so the final state is drawn.
+    if (now - p.startMs > p.durationMs + frame_.interval()) continue;
+    if (std::optional<QRectF> r = capRect(k)) update(r->toAlignedRect().adjusted(-1, -1, 1, 1));
+  }
 }
 
 double Keyboard::pressAmount(KeyCode code) const {
@@ -242,7 +251,7 @@ QSize Keyboard::minimumSizeHint() const {
   return QSize(200, int(heatmap::kSpacing + heatmap::kDetailsHeight) + 60);
 }
 
-void Keyboard::paintEvent(QPaintEvent*) {
+void Keyboard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -251,14 +260,21 @@ void Keyboard::paintEvent(QPaintEvent*) {
 
   if (heatmap_ && !a.isEmpty()) {
     if (heatImage_.isNull())
-      heatImage_ = renderHeatLayer(counts_, layout_, a.size(), devicePixelRatioF());
+      heatImage_ = heatLayer_.render(counts_, layout_, a.size(), devicePixelRatioF());
     p.setOpacity(heatmap::kHeatOpacity);
     p.drawImage(a.topLeft(), heatImage_);
     p.setOpacity(1);
   }
+  // A live key repaints only its own cap: skip the caps outside the exposed
+  // part (in area coordinates).
+  const QRectF exposed = QRectF(e->rect()).translated(-a.topLeft());
+  const QFont labelFont = theme::font(heatmap::labelSize(u));
   p.save();
   p.translate(a.topLeft());
-  for (const KeyCap& cap : layout_.caps()) paintCap(p, cap, heatmap::capRect(cap, u), u);
+  for (const KeyCap& cap : layout_.caps()) {
+    const QRectF r = heatmap::capRect(cap, u);
+    if (r.intersects(exposed)) paintCap(p, cap, r, labelFont);
+  }
   p.restore();
   paintTooltip(p);
 
@@ -269,7 +285,7 @@ void Keyboard::paintEvent(QPaintEvent*) {
 }
 
 void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
-                        double u) const {
+                        const QFont& labelFont) const {
   const double t = heatmap::intensity(heatmap::count(counts_, cap.code), scale_);
   const double pressed = pressAmount(cap.code);
   const QColor primary = theme::text();
@@ -290,16 +306,16 @@ void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
   if (hovered_ == cap.code) strokeInside(p, r, primary, 2);
 
   if (!cap.label.isEmpty()) {
-    QFont font = theme::font(heatmap::labelSize(u));
-    QFontMetricsF fm(font);
-    const double natural = fm.horizontalAdvance(cap.label);
-    if (natural > r.width() && natural > 0) {
+    QFont font = labelFont;
+    QString text = cap.label;
+    const QFontMetricsF fm(font);
+    const double natural = fm.horizontalAdvance(text);
+    if (natural > r.width()) {
       // Shrink to at most 0.6 of the size, then cut what still overflows.
       const double fit = std::max(0.6, r.width() / natural);
-      font.setPixelSize(std::max(1, int(std::floor(heatmap::labelSize(u) * fit))));
-      fm = QFontMetricsF(font);
+      font.setPixelSize(std::max(1, int(std::floor(labelFont.pixelSize() * fit))));
+      text = QFontMetricsF(font).elidedText(text, Qt::ElideRight, r.width());
     }
-    const QString text = fm.elidedText(cap.label, Qt::ElideRight, r.width());
     const QColor up = toneColor(heatmap::labelTone(false, t, heatmap_));
     p.setFont(font);
     p.setPen(mix(up, Qt::black, pressed));

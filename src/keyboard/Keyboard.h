@@ -12,6 +12,7 @@
 // Main thread only.
 #pragma once
 
+#include "keyboard/HeatLayer.h"
 #include "keyboard/HeatMapDetails.h"
 #include "keyboard/HeatMapGeometry.h"
 #include "keyboard/KeyboardLayout.h"
@@ -84,7 +85,8 @@ class Keyboard : public QWidget {
   double pressAmount(KeyCode code) const;
   bool animating() const;
 
-  void paintCap(QPainter& p, const KeyCap& cap, const QRectF& r, double u) const;
+  void updateAnimatingCaps();
+  void paintCap(QPainter& p, const KeyCap& cap, const QRectF& r, const QFont& labelFont) const;
   void paintTooltip(QPainter& p) const;
   void paintDetails(QPainter& p, const QRectF& line) const;
 
@@ -99,7 +101,8 @@ class Keyboard : public QWidget {
   double scale_ = 1;
   std::vector<KeyCode> ranking_;
   std::optional<QString> handSplit_;
-  mutable QImage heatImage_;  // built on demand, dropped when inputs change
+  HeatLayer heatLayer_;
+  QImage heatImage_;  // built on demand, dropped when inputs change
 
   std::map<KeyCode, Press> presses_;
   QElapsedTimer clock_;

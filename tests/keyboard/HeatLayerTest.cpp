@@ -51,10 +51,10 @@ TEST(HeatLayerTest, GlowsOnlyInsidePressedKeysShapes) {
   const KeyboardLayout layout = KeyboardLayout::macbook;
   const QSizeF size(600, 226);  // u = 40
   const double u = 40;
-  const QImage empty = renderHeatLayer({}, layout, size, 1);
+  const QImage empty = HeatLayer().render({}, layout, size, 1);
   EXPECT_EQ(alphaSum(empty), 0);
 
-  const QImage img = renderHeatLayer({{49, 100}, {0, 1}}, layout, size, 1);
+  const QImage img = HeatLayer().render({{49, 100}, {0, 1}}, layout, size, 1);
   ASSERT_EQ(img.size(), QSize(600, 226));
   auto capOf = [&](KeyCode code) {
     for (const KeyCap& c : layout.caps())
@@ -73,7 +73,7 @@ TEST(HeatLayerTest, GlowsOnlyInsidePressedKeysShapes) {
   EXPECT_GT(img.pixelColor(b.center().toPoint()).alpha(), 0);
   EXPECT_EQ(img.pixelColor(QPoint(int(b.center().x()), int(b.bottom() + 2))).alpha(), 0);
   // Device pixels: twice the size, the same picture.
-  const QImage sharp = renderHeatLayer({{49, 100}}, layout, size, 2);
+  const QImage sharp = HeatLayer().render({{49, 100}}, layout, size, 2);
   EXPECT_EQ(sharp.size(), QSize(1200, 452));
   EXPECT_DOUBLE_EQ(sharp.devicePixelRatio(), 2.0);
   EXPECT_GT(sharp.pixelColor((space.center() * 2).toPoint()).alpha(), 100);
