@@ -145,11 +145,13 @@ void Keyboard::liveKeysChanged() {
 
 void Keyboard::updateAnimatingCaps() {
   const qint64 now = clock_.elapsed();
+  // Every key still moving at the previous frame, so that each one's final
+  // state is drawn even when a frame comes late.
   for (const auto& [k, p] : presses_) {
-    // One frame past the end, so the final state is drawn.
-    if (now - p.startMs > p.durationMs + frame_.interval()) continue;
+    if (p.startMs + p.durationMs < lastFrameMs_) continue;
     if (std::optional<QRectF> r = capRect(k)) update(r->toAlignedRect().adjusted(-1, -1, 1, 1));
   }
+  lastFrameMs_ = now;
 }
 
 double Keyboard::pressAmount(KeyCode code) const {

@@ -106,5 +106,6 @@ class Keyboard : public QWidget {
 
   std::map<KeyCode, Press> presses_;
   QElapsedTimer clock_;
+  qint64 lastFrameMs_ = 0;  // when animating caps were last repainted
   QTimer frame_;  // ticks while a key animates
 };

@@ -195,6 +195,11 @@ TEST_F(KeyboardWidgetTest, RepaintsOnlyWhenInputsChange) {
 // one); with VELQUIST_SHOTS_DIR set, saves keyboard-<layout>-<mode>.png there.
 TEST_F(KeyboardWidgetTest, BothLayoutsAndModesRender) {
   const QString shots = qEnvironmentVariable("VELQUIST_SHOTS_DIR");
+  auto save = [&](const QImage& img, const QString& name) {
+    if (shots.isEmpty()) return;
+    QDir().mkpath(shots);
+    img.save(shots + "/keyboard-" + name + ".png");
+  };
   for (KeyboardLayout layout : KeyboardLayout::allCases()) {
     for (bool heat : {false, true}) {
       for (QSize size : {QSize(760, 320), QSize(1200, 380), QSize(120, 40), QSize(0, 0)}) {
@@ -205,15 +210,17 @@ TEST_F(KeyboardWidgetTest, BothLayoutsAndModesRender) {
         if (size == QSize(760, 320)) moveTo(*k, k->capRect(0)->center());
         const QImage img = k->grab().toImage();
         EXPECT_EQ(img.size(), size * k->devicePixelRatioF());
-        if (!shots.isEmpty() && size == QSize(760, 320)) {
-          QDir().mkpath(shots);
-          img.save(shots + "/keyboard-" + KeyboardLayout(layout).rawValue() + "-" +
-                   (heat ? "heatmap" : "usage") + ".png");
-        }
+        if (size == QSize(760, 320))
+          save(img, layout.rawValue() + (heat ? "-heatmap" : "-usage"));
         live_.keyUp(14);
       }
     }
   }
+  // No presses at all: faint caps, the empty line, the legend still there.
+  auto k = make(KeyboardLayout::macbook, true);
+  const QImage img = k->grab().toImage();
+  EXPECT_FALSE(img.isNull());
+  save(img, "empty-heatmap");
 }
 
 }  // namespace
