@@ -9,6 +9,7 @@
 #include "platform/Theme.h"
 #include "store/Store.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,26 +48,48 @@ QFrame* separator(QWidget* parent, Qt::Orientation orientation) {
   return line;
 }
 
-// The page with its padding, limited to `maxWidth` (padding included);
-// centred or kept to the leading edge.
+// The page with its padding, at most `maxWidth` wide (padding included):
+// centred or at the leading edge when there is more room, the whole width
+// when there is less. A page that does not fill the height (one in a scroll
+// view) is never squeezed below its ideal height.
+class WidthLimit : public QWidget {
+ public:
+  WidthLimit(QWidget* page, int maxWidth, bool centred, bool fillHeight)
+      : box_(new QWidget(this)), maxWidth_(maxWidth), centred_(centred),
+        fillHeight_(fillHeight) {
+    auto* column = new QVBoxLayout(box_);
+    const int m = ContentView::kPagePadding;
+    column->setContentsMargins(m, m, m, m);
+    column->setSpacing(0);
+    column->addWidget(page, fillHeight ? 1 : 0);
+    if (!fillHeight) column->addStretch(1);
+  }
+  QSize sizeHint() const override { return box_->sizeHint(); }
+  QSize minimumSizeHint() const override {
+    return QSize(0, fillHeight_ ? box_->minimumSizeHint().height()
+                                : box_->sizeHint().height());
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override {
+    const int w = std::min(width(), maxWidth_);
+    box_->setGeometry(centred_ ? (width() - w) / 2 : 0, 0, w, height());
+  }
+  bool event(QEvent* e) override {
+    // The page's size hint travels up through this widget.
+    if (e->type() == QEvent::LayoutRequest) updateGeometry();
+    return QWidget::event(e);
+  }
+
+ private:
+  QWidget* box_;
+  int maxWidth_;
+  bool centred_;
+  bool fillHeight_;
+};
+
 QWidget* limited(QWidget* page, int maxWidth, bool centred, bool fillHeight) {
-  auto* outer = new QWidget();
-  auto* row = new QHBoxLayout(outer);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(0);
-  auto* box = new QWidget(outer);
-  box->setMaximumWidth(maxWidth);
-  box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  auto* column = new QVBoxLayout(box);
-  const int m = ContentView::kPagePadding;
-  column->setContentsMargins(m, m, m, m);
-  column->setSpacing(0);
-  column->addWidget(page, fillHeight ? 1 : 0);
-  if (!fillHeight) column->addStretch(1);
-  if (centred) row->addStretch(1);
-  row->addWidget(box, 1000);
-  row->addStretch(1);
-  return outer;
+  return new WidthLimit(page, maxWidth, centred, fillHeight);
 }
 
 }  // namespace
