@@ -261,7 +261,9 @@ void Keyboard::paintEvent(QPaintEvent* e) {
   const double u = heatmap::unit(a.width(), layout_);
 
   if (heatmap_ && !a.isEmpty()) {
-    if (heatImage_.isNull())
+    // Rebuilt after a change of counts, layout or size (which drop it), and
+    // when the window moves to a screen of another pixel ratio.
+    if (heatImage_.isNull() || heatImage_.devicePixelRatio() != devicePixelRatioF())
       heatImage_ = heatLayer_.render(counts_, layout_, a.size(), devicePixelRatioF());
     p.setOpacity(heatmap::kHeatOpacity);
     p.drawImage(a.topLeft(), heatImage_);
@@ -282,8 +284,8 @@ void Keyboard::paintEvent(QPaintEvent* e) {
 
   // The area is centred in the frame above the line; the line keeps to the
   // bottom edge.
-  paintDetails(p, QRectF(0, height() - heatmap::kDetailsHeight, width(),
-                         heatmap::kDetailsHeight));
+  const QRectF line(0, height() - heatmap::kDetailsHeight, width(), heatmap::kDetailsHeight);
+  if (line.intersects(e->rect())) paintDetails(p, line);
 }
 
 void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
