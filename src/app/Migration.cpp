@@ -4,7 +4,7 @@ void migrateDefaults(platform::Defaults& defaults, const QString& bundleIdentifi
                      const DomainReader& readDomain) {
   const QString migrated = QStringLiteral("migratedDefaults");
   if (defaults.boolValue(migrated)) return;
-  const QString earlier = QLatin1String(kEarlierDefaultsDomain);
+  const QString earlier = QLatin1String(earlierDefaultsDomain);
   if (bundleIdentifier == earlier) return;
   defaults.setBool(migrated, true);
   const auto domain = readDomain(earlier);

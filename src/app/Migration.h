@@ -17,8 +17,8 @@
 #include <map>
 #include <optional>
 
-inline constexpr char kEarlierDefaultsDomain[] = "velquist";
-inline constexpr char kBundleIdentifier[] = "Velquist";  // the standard domain
+inline constexpr char earlierDefaultsDomain[] = "velquist";
+inline constexpr char appBundleIdentifier[] = "Velquist";  // the standard domain
 
 using DomainReader =
     std::function<std::optional<std::map<QString, platform::DefaultsValue>>(const QString&)>;

@@ -34,7 +34,7 @@ MyApp::MyApp() {
       &platform::Activation::shared(),
       {},
   });
-  migrateDefaults(platform::Defaults::standard(), QLatin1String(kBundleIdentifier),
+  migrateDefaults(platform::Defaults::standard(), QLatin1String(appBundleIdentifier),
                   &platform::Defaults::readDomain);
   declareScenes();
   menu_ = std::make_unique<MenuView>(Store::shared(), scenes, &bestTestWPM);
