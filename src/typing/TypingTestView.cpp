@@ -150,6 +150,38 @@ class TypingTestView::RunningHeader : public QWidget {
   RollingText countdown_, speed_, accuracy_;
 };
 
+// The picture of the middle area's previous content while it goes.
+class TypingTestView::Leaving : public QWidget {
+ public:
+  Leaving(QPixmap picture, bool shrinks, QWidget* parent)
+      : QWidget(parent), picture_(std::move(picture)), shrinks_(shrinks) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  void setProgress(double p) {
+    progress_ = std::clamp(p, 0.0, 1.0);
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(1 - progress_);
+    if (shrinks_) {
+      const double s = 1 - 0.03 * progress_;
+      p.translate(width() / 2.0, height() / 2.0);
+      p.scale(s, s);
+      p.translate(-width() / 2.0, -height() / 2.0);
+    }
+    p.drawPixmap(rect(), picture_);
+  }
+
+ private:
+  QPixmap picture_;
+  bool shrinks_;
+  double progress_ = 0;
+};
+
 TypingTestView::TypingTestView(TypingTest& t, const Store& store, QWidget* parent)
     : QWidget(parent), t_(t), store_(store), runningness_(0), middleFade_(1) {
   setFixedSize(kWidth, kHeight);
@@ -244,11 +276,13 @@ TypingTestView::TypingTestView(TypingTest& t, const Store& store, QWidget* paren
   connect(&runningness_, &AnimatedValue::changed, this, &TypingTestView::layoutHeader);
   connect(&middleFade_, &AnimatedValue::changed, this, [this] {
     if (middleEffect_) middleEffect_->setOpacity(std::clamp(middleFade_.value(), 0.0, 1.0));
+    if (leaving_) leaving_->setProgress(middleFade_.value());
   });
   // The fade's effect goes once the content is in, so nothing renders
   // through it afterwards.
   connect(&middleFade_, &AnimatedValue::finished, this, [this] {
     if (middleEffect_) static_cast<QWidget*>(middleEffect_->parent())->setGraphicsEffect(nullptr);
+    delete leaving_;
   });
   connect(&t_, &TypingTest::changed, this, &TypingTestView::refresh);
   qApp->installEventFilter(this);
@@ -302,6 +336,16 @@ void TypingTestView::refreshMiddle() {
   const bool same = showResults ? (results_ && resultId_ == t_.last()->id)
                                 : (words_ != nullptr);
   if (same) return;
+  const motion::Timing timing = timingOf(t_.animation());
+  // The outgoing content leaves as a picture that fades (a result screen
+  // also shrinks to 0.97 about its centre).
+  delete leaving_;
+  QWidget* old = words_ ? static_cast<QWidget*>(words_) : results_;
+  if (old && timing.seconds > 0 && isVisible()) {
+    leaving_ = new Leaving(old->grab(), old == results_, middle_);
+    leaving_->setGeometry(old->geometry());
+    leaving_->show();
+  }
   delete words_;
   delete results_;
   QWidget* content;
@@ -315,7 +359,6 @@ void TypingTestView::refreshMiddle() {
     content = words_;
   }
   middle_->layout()->addWidget(content);
-  const motion::Timing timing = timingOf(t_.animation());
   if (timing.seconds > 0) {
     middleEffect_ = new QGraphicsOpacityEffect(content);
     content->setGraphicsEffect(middleEffect_);
@@ -323,6 +366,7 @@ void TypingTestView::refreshMiddle() {
     middleFade_.animateTo(1, timing);
   }
   content->show();
+  if (leaving_) leaving_->raise();
 }
 
 void TypingTestView::refreshFooter() {
@@ -411,6 +455,7 @@ void TypingTestView::settle() {
   runningness_.set(runningness_.target());
   running_->settle();
   middleFade_.set(1);
+  delete leaving_;
   if (middleEffect_) static_cast<QWidget*>(middleEffect_->parent())->setGraphicsEffect(nullptr);
   if (results_) results_->settle();
 }

@@ -63,6 +63,7 @@ class TypingTestView : public QWidget {
 
  private:
   class RunningHeader;
+  class Leaving;
 
   void refresh();
   void layoutHeader();
@@ -92,6 +93,7 @@ class TypingTestView : public QWidget {
   QUuid resultId_;
   AnimatedValue middleFade_;  // opacity of the entering content
   QPointer<QGraphicsOpacityEffect> middleEffect_;  // only while fading in
+  QPointer<Leaving> leaving_;  // the previous content, while fading out
 
   QHBoxLayout* footer_;
 };

@@ -215,7 +215,9 @@ WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
 
   area_ = new WordArea(*this);
   column->addWidget(area_, 0, Qt::AlignLeft);
-  caret_ = new Caret(!t_.running(), style_.caretHeight(), area_);
+  // The caret lies over the word area, not in it: the area clips, and the
+  // caret starts one point left of the first cell.
+  caret_ = new Caret(!t_.running(), style_.caretHeight(), this);
   prompt_ = new FocusPrompt(this);
 
   if (!style_.mini) {
@@ -236,7 +238,7 @@ WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
 
   connect(&scroll_, &AnimatedValue::changed, area_, qOverload<>(&QWidget::update));
   auto placeCaret = [this] {
-    caret_->setPosition({caretX_.value(), caretY_.value()});
+    caret_->setPosition(QPointF(area_->pos()) + QPointF(caretX_.value(), caretY_.value()));
   };
   connect(&caretX_, &AnimatedValue::changed, this, placeCaret);
   connect(&caretY_, &AnimatedValue::changed, this, placeCaret);
