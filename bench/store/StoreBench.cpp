@@ -49,8 +49,14 @@ void ensureApplication() {
   static QCoreApplication app(argc, argv);
 }
 
-// A store on its own files. With a history, "today" is the day after it, so
-// both stores count into a record that starts empty.
+double localNine(QDate date) {
+  return static_cast<double>(QDateTime(date, QTime(9, 0)).toSecsSinceEpoch());
+}
+
+// A store on its own files. The key-down benchmarks type on the day after the
+// history, so both stores count into a record that starts empty; the totals
+// type on the history's last day. Each keeps its own place on the clock, so
+// the order in which the benchmarks run does not matter.
 struct BenchStore {
   QTemporaryDir dir;
   BenchClock clock;
@@ -59,14 +65,15 @@ struct BenchStore {
   NoLoginItem login;
   LiveKeys live{clock};
   std::unique_ptr<Store> store;
+  double keyDownsAt = localNine(QDate(2025, 1, 1));
+  double totalsAt = localNine(QDate(2024, 12, 31));
 
   explicit BenchStore(bool withHistory) {
     ensureApplication();
     const std::map<QString, Day> days =
         withHistory ? bench::generateHistory() : std::map<QString, Day>{};
     StatsFile(dir.path() + "/stats.json").save(days);
-    clock.now_ = static_cast<double>(
-        QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toSecsSinceEpoch());
+    clock.now_ = keyDownsAt;
     store = std::make_unique<Store>(Store::Services{
         &defaults, &login, &tap, &live, &clock, dir.path() + "/stats.json"});
   }
@@ -110,8 +117,10 @@ void typeNext(BenchStore& s, size_t& i) {
 }
 
 void keyDowns(benchmark::State& state, BenchStore& s) {
+  s.clock.now_ = s.keyDownsAt;
   size_t i = 0;
   for (auto _ : state) typeNext(s, i);
+  s.keyDownsAt = s.clock.now_;
 }
 
 void BM_KeyDownEmptyStore(benchmark::State& state) {
@@ -128,10 +137,9 @@ BENCHMARK(BM_KeyDownWithHistory);
 // words and key codes, with some typing on top.
 BenchStore& historyWithTypedDay() {
   BenchStore& s = BenchStore::history();
+  s.clock.now_ = s.totalsAt;
   static bool typed = false;
   if (!typed) {
-    s.clock.now_ = static_cast<double>(
-        QDateTime(QDate(2024, 12, 31), QTime(9, 0)).toSecsSinceEpoch());
     size_t i = 0;
     for (int k = 0; k < 2000; ++k) typeNext(s, i);
     typed = true;
@@ -149,6 +157,7 @@ void BM_TotalAllAfterKeyDown(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(s.store->total(Scope::of(Scope::Kind::all)));
   }
+  s.totalsAt = s.clock.now_;
 }
 BENCHMARK(BM_TotalAllAfterKeyDown);
 
@@ -166,6 +175,7 @@ void BM_SumTodayAlone(benchmark::State& state) {
     sum.add(s.store->days().at(key));
     benchmark::DoNotOptimize(sum);
   }
+  s.totalsAt = s.clock.now_;
 }
 BENCHMARK(BM_SumTodayAlone);
 
