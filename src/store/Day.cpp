@@ -326,8 +326,11 @@ void WordCounts::addAll(const WordCounts& other) {
     rep_ = other.rep_;  // shared until one side changes
     return;
   }
-  if (rep_.use_count() > 1 && !rep_->isSum() && !other.rep_->isSum() &&
-      other.size() * 16 < size()) {
+  // Keeps the other list alive and unchanged while it is read, also when it
+  // is this very list (adding a record to itself).
+  const std::shared_ptr<Rep> theirsRep = other.rep_;
+  if (rep_.use_count() > 1 && !rep_->isSum() && !theirsRep->isSum() &&
+      theirsRep->size() * 16 < size()) {
     // A few words onto a shared list: add them up when read instead of
     // copying the shared list now.
     auto sum = std::make_shared<Rep>();
