@@ -72,9 +72,13 @@ TEST_F(TypingTestViewTest, FirstKeySwitchesToTheCountdown) {
   EXPECT_FALSE(v->runningHeaderShown());
   press(v.get(), Qt::Key_Space, " ");  // a blank on an empty word starts nothing
   EXPECT_FALSE(v->runningHeaderShown());
+  QWidget* picker = v->findChild<QWidget*>("picker");
+  ASSERT_NE(picker, nullptr);
+  EXPECT_TRUE(picker->isVisible());
   typeKey(v.get(), t->words()[0][0]);
   EXPECT_TRUE(v->runningHeaderShown());
   EXPECT_EQ(v->countdownText(), "30");
+  QTRY_VERIFY(!picker->isVisible());
   run(*t, 1.0);
   EXPECT_EQ(v->countdownText(), "29");
 }

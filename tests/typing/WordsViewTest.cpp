@@ -63,6 +63,15 @@ TEST_F(WordsViewTest, CaretBlinksOnlyWhileIdleAndHasTheStylesWidth) {
   EXPECT_TRUE(window.caret().blink());
 }
 
+TEST_F(WordsViewTest, IdleCaretSwingsBetweenSolidAndFaint) {
+  auto t = makeTest();
+  WordsView v(*t, true, WordStyle::window(), nullptr);
+  v.show();
+  QTRY_VERIFY_WITH_TIMEOUT(v.caret().opacity() < 0.15, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(v.caret().opacity() > 0.95, 3000);
+  QTRY_VERIFY_WITH_TIMEOUT(v.caret().opacity() < 0.15, 3000);  // and again
+}
+
 TEST_F(WordsViewTest, UnfocusedBlursHidesTheCaretAndAsksForAClick) {
   auto t = makeTest();
   WordsView v(*t, false, WordStyle::window(), nullptr);
