@@ -33,6 +33,13 @@ TEST(DayKey, StartOfIsLocalMidnight) {
   EXPECT_EQ(daykey::startOf(u"2024-03-07"), 1709766000.0);  // 2024-03-06T23:00:00Z
   EXPECT_EQ(daykey::startOf(u"2024-07-01"), 1719784800.0);  // summer time: 22:00Z the day before
   EXPECT_EQ(daykey::fromDate(QDate(2024, 3, 7)), u"2024-03-07");
+  {
+    ScopedTimeZone chile("America/Santiago");  // clocks jump from 00:00 to 01:00
+    const double start = *daykey::startOf(u"2024-09-08");
+    EXPECT_EQ(start, 1725768000.0);  // 01:00 local, the day's first moment
+    EXPECT_EQ(daykey::at(start), u"2024-09-08");
+    EXPECT_EQ(daykey::at(start - 1), u"2024-09-07");
+  }
   EXPECT_EQ(daykey::fromDate(QDate(987, 12, 1)), u"0987-12-01");
 }
 
