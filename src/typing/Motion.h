@@ -1,7 +1,7 @@
 // Motion: the timing curves of the typing views and one animated number.
 //
 // A Curve maps progress 0..1 of an animation's duration to the fraction
-// 0..1 of the way travelled. A spring is given as SwiftUI gives it, by its
+// 0..1 of the way travelled. A spring is given by its
 // response (seconds per undamped oscillation) and damping fraction (1 =
 // critically damped, no overshoot); it runs until it is within 0.1% of its
 // target, which fixes its duration.
