@@ -41,7 +41,7 @@ class XdgLoginItem final : public LoginItem {
 bool launchedAtLogin(const QStringList& arguments);
 
 // The Exec value of a desktop entry for `arguments`, and back. Arguments are
-// quoted and escaped as the Desktop Entry Specification asks, so paths with
+// quoted and escaped by the freedesktop.org desktop-entry rules, so paths with
 // spaces, quotes, backslashes or percent signs survive the round trip.
 QString desktopExec(const QStringList& arguments);
 QStringList parseDesktopExec(const QString& exec);
