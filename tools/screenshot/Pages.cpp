@@ -1,5 +1,7 @@
 #include "Pages.h"
 
+#include "typing/MiniTest.h"
+#include "typing/MiniTestView.h"
 #include "typing/ResultsView.h"
 #include "typing/TypingTestView.h"
 #include "typing/WordStyle.h"
@@ -23,6 +25,15 @@ QWidget* panelWords(Fixture& f) {
   words->move(20, 18);
   return card;
 }
+
+// The mini test's card over a controller on the fixture's services; the
+// controller lives as long as the tool.
+MiniTest& miniTest(Fixture& f) {
+  static MiniTest* m = new MiniTest(f.defaults(), f.clock(), std::mt19937_64(5), &f.test());
+  return *m;
+}
+
+QWidget* miniCard(Fixture& f) { return new MiniTestView(miniTest(f), miniTest(f).test()); }
 
 }  // namespace
 
@@ -55,7 +66,6 @@ const std::vector<Shot>& shots() {
        testWindow,
        [](Fixture& f, QWidget* w) {
          f.runWholeTest(f.test(), 6, 3);
-         settle(w);
        }},
       {"test-unfocused", "test window without the keyboard focus: blurred words",
        testWindow,
@@ -66,6 +76,20 @@ const std::vector<Shot>& shots() {
       {"words-panel", "the mini panel's words view (panel style) on its card",
        panelWords,
        [](Fixture& f, QWidget*) { f.typeCorrect(f.miniTest(), 14); }},
+      {"mini-words", "the mini test panel's card, a few words typed, one wrong",
+       miniCard,
+       [](Fixture& f, QWidget*) {
+         TypingTest& t = miniTest(f).test();
+         f.typeCorrect(t, 9);
+         f.typeText(t, "xq ");
+         f.typeCorrect(t, 5);
+         f.run(t, 3);
+       }},
+      {"mini-result", "the mini test panel's card with the result of a finished test",
+       miniCard,
+       [](Fixture& f, QWidget*) {
+         f.runWholeTest(miniTest(f).test(), 6, 4);
+       }},
   };
   return table;
 }
