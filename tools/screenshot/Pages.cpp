@@ -66,6 +66,7 @@ const std::vector<Shot>& shots() {
        testWindow,
        [](Fixture& f, QWidget* w) {
          f.runWholeTest(f.test(), 6, 3);
+         settle(w);
        }},
       {"test-unfocused", "test window without the keyboard focus: blurred words",
        testWindow,
