@@ -150,6 +150,38 @@ class TypingTestView::RunningHeader : public QWidget {
   RollingText countdown_, speed_, accuracy_;
 };
 
+// The middle area's new content while it comes in: faded, and scaled about
+// its centre from `fromScale` to 1.
+class TypingTestView::Entering : public QGraphicsEffect {
+ public:
+  Entering(double fromScale, QObject* parent)
+      : QGraphicsEffect(parent), fromScale_(fromScale) {}
+  void setProgress(double p) {
+    progress_ = p;
+    update();
+  }
+
+ protected:
+  void draw(QPainter* painter) override {
+    QPoint offset;
+    const QPixmap pm = sourcePixmap(Qt::LogicalCoordinates, &offset);
+    const double s = fromScale_ + (1 - fromScale_) * progress_;
+    const QPointF centre = QRectF(offset, pm.deviceIndependentSize()).center();
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setOpacity(std::clamp(progress_, 0.0, 1.0));
+    painter->translate(centre);
+    painter->scale(s, s);
+    painter->translate(-centre);
+    painter->drawPixmap(offset, pm);
+    painter->restore();
+  }
+
+ private:
+  double fromScale_;
+  double progress_ = 0;
+};
+
 // The picture of the middle area's previous content while it goes.
 class TypingTestView::Leaving : public QWidget {
  public:
@@ -275,7 +307,7 @@ TypingTestView::TypingTestView(TypingTest& t, const Store& store, QWidget* paren
   // The header row moves between its two forms with a spring.
   connect(&runningness_, &AnimatedValue::changed, this, &TypingTestView::layoutHeader);
   connect(&middleFade_, &AnimatedValue::changed, this, [this] {
-    if (middleEffect_) middleEffect_->setOpacity(std::clamp(middleFade_.value(), 0.0, 1.0));
+    if (middleEffect_) middleEffect_->setProgress(middleFade_.value());
     if (leaving_) leaving_->setProgress(middleFade_.value());
   });
   // The fade's effect goes once the content is in, so nothing renders
@@ -360,7 +392,8 @@ void TypingTestView::refreshMiddle() {
   }
   middle_->layout()->addWidget(content);
   if (timing.seconds > 0) {
-    middleEffect_ = new QGraphicsOpacityEffect(content);
+    // A result screen grows from 0.97; words only fade in.
+    middleEffect_ = new Entering(showResults ? 0.97 : 1.0, content);
     content->setGraphicsEffect(middleEffect_);
     middleFade_.set(0);
     middleFade_.animateTo(1, timing);

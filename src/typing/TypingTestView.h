@@ -63,6 +63,7 @@ class TypingTestView : public QWidget {
 
  private:
   class RunningHeader;
+  class Entering;
   class Leaving;
 
   void refresh();
@@ -92,7 +93,7 @@ class TypingTestView : public QWidget {
   QPointer<ResultsView> results_;
   QUuid resultId_;
   AnimatedValue middleFade_;  // opacity of the entering content
-  QPointer<QGraphicsOpacityEffect> middleEffect_;  // only while fading in
+  QPointer<Entering> middleEffect_;  // only while coming in
   QPointer<Leaving> leaving_;  // the previous content, while fading out
 
   QHBoxLayout* footer_;
