@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -56,13 +57,16 @@ bool endsSentence(QStringView cluster) {
   return cluster == u"." || cluster == u"!" || cluster == u"?";
 }
 
-// The word in `buffer` without apostrophes at either end.
-QString trimApostrophes(const QString& buffer) {
-  qsizetype start = 0;
-  qsizetype end = buffer.size();
-  while (start < end && buffer[start] == u'\'') ++start;
-  while (end > start && buffer[end - 1] == u'\'') --end;
-  return buffer.mid(start, end - start);
+// The characters (grapheme clusters) of the word in `buffer`, without the
+// apostrophes at either end.
+std::vector<QStringView> trimmedWord(const QString& buffer) {
+  std::vector<QStringView> chars;
+  textrules::forEachCluster(buffer, [&](QStringView c) { chars.push_back(c); });
+  auto first = chars.begin();
+  auto last = chars.end();
+  while (first != last && *first == u"'") ++first;
+  while (last != first && *(last - 1) == u"'") --last;
+  return {first, last};
 }
 
 }  // namespace
@@ -263,12 +267,17 @@ void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
 }
 
 void Store::flushWord(Day& delta) {
-  const QString w = trimApostrophes(buffer_);
+  const QString buffer = std::move(buffer_);
   buffer_.clear();
-  if (w.isEmpty()) return;
+  const std::vector<QStringView> w = trimmedWord(buffer);
+  if (w.empty()) return;
   delta.wordCount += 1;
   sentenceWords_ += 1;
-  if (textrules::clusterCount(w) > 1) delta.words.add(w.toStdString(), 1);
+  if (w.size() > 1) {
+    const QStringView word(w.front().data(),
+                           w.back().data() + w.back().size() - w.front().data());
+    delta.words.add(word.toUtf8().toStdString(), 1);
+  }
 }
 
 void Store::modifierChanged(KeyCode code) {

@@ -73,12 +73,6 @@ bool isWordCharacter(QStringView cluster) {
   return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
-int clusterCount(const QString& text) {
-  int n = 0;
-  forEachCluster(text, [&n](QStringView) { ++n; });
-  return n;
-}
-
 QString dropLastCluster(const QString& text) {
   if (text.isEmpty()) return text;
   icu::UnicodeString u = toIcu(text);

@@ -25,9 +25,6 @@ void forEachCluster(const QString& text,
 
 bool isWordCharacter(QStringView cluster);
 
-// Number of grapheme clusters in `text`.
-int clusterCount(const QString& text);
-
 // `text` without its last grapheme cluster (empty text stays empty).
 QString dropLastCluster(const QString& text);
 
