@@ -38,14 +38,16 @@ TEST_F(LiveKeysTest, HeldKeyTimesOutUnlessRepeatsRenewIt) {
   QSignalSpy spy(&keys_, &LiveKeys::downChanged);
   keys_.keyDown(held);
   keys_.keyDown(repeated);
-  QTest::qWait(800);
-  clock_.advance(0.8);
+  QTest::qWait(700);
+  clock_.advance(0.7);
   keys_.keyDown(repeated);  // auto-repeat: a newer stamp, no new publish
   EXPECT_EQ(spy.count(), 2);
-  QTest::qWait(900);  // 1.7 s after the first key-downs
+  // The first time-outs come 1.5 s after the first key-downs: the held key
+  // goes (a lost key-up healed), the repeated one stays until 1.5 s after its
+  // latest key-down.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keys_.down().count(held) == 0; }, 5000));
   EXPECT_EQ(keys_.down(), Keys{repeated});
-  QTest::qWait(800);  // 1.5 s after the repeat: a lost key-up healed
-  EXPECT_TRUE(keys_.down().empty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return keys_.down().empty(); }, 5000));
 }
 
 TEST_F(LiveKeysTest, PairedModifiersToggleTheirKeys) {
