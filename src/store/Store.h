@@ -70,10 +70,17 @@ class Store : public QObject {
   // Today's record (a copy; an empty Day when none is stored).
   Day today() const;
 
-  // Event path.
+  // Event path. startTap() sets `trusted`; once a tap listens it is kept.
+  // dispatchKeyEvent() feeds LiveKeys first, then the counting (also while
+  // paused, when only LiveKeys changes). Repeats of a held key reach LiveKeys
+  // only: a held key counts as one press.
   void startTap();
   void dispatchKeyEvent(const platform::KeyEvent& e);
+  // Counts one key-down into today's record: press, hour, active time (gaps
+  // under 2 s; a clock set back counts like a longer pause), live speed and
+  // peak, characters, words and sentences. Nothing while paused.
   void keyDown(KeyCode code, const QString& chars, uint64_t flags);
+  // Counts every second flags change of a key code (press, then release).
   void modifierChanged(KeyCode code);
 
   // Housekeeping.
