@@ -9,8 +9,6 @@
 #include "store/Store.h"
 #include "typing/TypingTest.h"
 // TypingTestView.h holds QPointers to these two, so they come first.
-#include "typing/ResultsView.h"
-#include "typing/WordsView.h"
 #include "typing/TypingTestView.h"
 
 #include <QAction>

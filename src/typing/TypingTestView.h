@@ -12,6 +12,8 @@
 #pragma once
 
 #include "typing/Motion.h"
+#include "typing/ResultsView.h"
+#include "typing/WordsView.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -25,10 +27,8 @@ class QButtonGroup;
 class QGraphicsOpacityEffect;
 class QHBoxLayout;
 class QLabel;
-class ResultsView;
 class Store;
 class TypingTest;
-class WordsView;
 
 class TypingTestView : public QWidget {
   Q_OBJECT
