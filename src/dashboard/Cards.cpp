@@ -79,6 +79,13 @@ Block::Block(const QString& title, QWidget* content, QWidget* parent)
   layout->addStretch(1);
 }
 
+void Block::setTitle(const QString& title) {
+  if (title == title_) return;
+  title_ = title;
+  heading_->updateGeometry();
+  heading_->update();
+}
+
 void Block::setDetail(const std::optional<QString>& detail) {
   if (detail == detail_) return;
   detail_ = detail;

@@ -39,7 +39,8 @@ class Block : public QWidget {
   // Takes ownership of `content`.
   Block(const QString& title, QWidget* content, QWidget* parent = nullptr);
 
-  // Repaints the heading only when the detail differs.
+  // Each setter repaints the heading only when its text differs.
+  void setTitle(const QString& title);
   void setDetail(const std::optional<QString>& detail);
   const std::optional<QString>& detail() const { return detail_; }
   QString title() const { return title_; }

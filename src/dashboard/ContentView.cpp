@@ -1,5 +1,6 @@
 #include "dashboard/ContentView.h"
 
+#include "dashboard/AnalyticsPage.h"
 #include "dashboard/Overview.h"
 #include "dashboard/PageIcon.h"
 #include "dashboard/SegmentedPicker.h"
@@ -249,6 +250,13 @@ QWidget* ContentView::buildPage(Page page) {
   if (auto it = factories_.find(page); it != factories_.end() && it->second)
     return it->second(*this);
   if (page == Page::overview) return new Overview(store_, defaults_, live_, scope_);
+  if (page == Page::analytics) {
+    auto* analytics =
+        new AnalyticsPage(store_, scope_, [this](const Scope& s) { setScope(s); });
+    connect(this, &ContentView::scopeChanged, analytics,
+            [this, analytics] { analytics->setScope(scope_); });
+    return analytics;
+  }
   return new QWidget();
 }
 

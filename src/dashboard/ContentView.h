@@ -9,8 +9,8 @@
 // it, the Analytics page reads and writes it (a calendar day becomes a day
 // scope, shown as a seventh segment). It is kept across page changes and not
 // persisted. A page is built anew each time it is shown, by the factory
-// installed for it; the Overview is built in, and a page without a factory
-// shows only its title.
+// installed for it; the Overview and Analytics pages are built in, and a
+// page without a factory shows only its title.
 #pragma once
 
 #include "store/Scope.h"

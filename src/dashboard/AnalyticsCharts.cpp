@@ -1,0 +1,351 @@
+#include "dashboard/AnalyticsCharts.h"
+
+#include "dashboard/Format.h"
+#include "platform/Theme.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QDateTime>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+using theme::TextRole;
+
+namespace {
+
+QColor withAlpha(QColor c, double a) {
+  c.setAlphaF(float(a));
+  return c;
+}
+
+void styleAxis(QAbstractAxis* axis) {
+  axis->setLabelsFont(theme::font(TextRole::caption));
+  axis->setLabelsColor(theme::secondaryText());
+  axis->setLinePen(Qt::NoPen);
+  axis->setGridLinePen(QPen(withAlpha(theme::text(), 0.12), 1));
+  axis->setShadesVisible(false);
+}
+
+QChart* plainChart() {
+  auto* chart = new QChart();
+  chart->setBackgroundVisible(false);
+  chart->setPlotAreaBackgroundVisible(false);
+  chart->legend()->hide();
+  chart->setMargins(QMargins(0, 0, 0, 0));
+  chart->layout()->setContentsMargins(0, 0, 0, 0);
+  chart->setBackgroundRoundness(0);
+  chart->setAnimationOptions(QChart::NoAnimation);
+  return chart;
+}
+
+QValueAxis* countAxis(const AxisScale& scale) {
+  auto* y = new QValueAxis();
+  y->setLabelFormat(QStringLiteral("%.0f"));
+  y->setTickType(QValueAxis::TicksDynamic);
+  y->setTickAnchor(0);
+  y->setTickInterval(double(scale.step));
+  y->setRange(0, double(scale.max));
+  styleAxis(y);
+  return y;
+}
+
+// Range and interval change in the order that never asks the axis for more
+// than a few ticks (each tick is a label and a grid line).
+void rescale(QValueAxis* axis, AxisScale& current, int64_t top) {
+  const AxisScale scale = niceAxis(top);
+  if (scale == current) return;
+  if (scale.step > current.step) {
+    axis->setTickInterval(double(scale.step));
+    axis->setRange(0, double(scale.max));
+  } else {
+    axis->setRange(0, double(scale.max));
+    axis->setTickInterval(double(scale.step));
+  }
+  current = scale;
+}
+
+// Labels a handful of the points' dates on the x axis (about six).
+void labelDates(QCategoryAxis* axis, const std::vector<double>& ids, bool byMonth) {
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  const int n = int(ids.size());
+  const int step = std::max(1, (n + 5) / 6);
+  for (int i = 0; i < n; i += step) {
+    const QDate d = QDateTime::fromSecsSinceEpoch(int64_t(std::floor(ids[size_t(i)]))).date();
+    axis->append(format::date(d, byMonth ? "MMMy" : "MMMd"), i);
+  }
+  axis->setRange(-0.5, std::max(n, 1) - 0.5);
+}
+
+QCategoryAxis* dateAxis() {
+  auto* x = new QCategoryAxis();
+  x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  x->setStartValue(-0.5);
+  x->setRange(-0.5, 0.5);
+  styleAxis(x);
+  x->setGridLineVisible(false);
+  return x;
+}
+
+std::vector<double> idsOf(const std::vector<ChartPoint>& series) {
+  std::vector<double> ids;
+  ids.reserve(series.size());
+  for (const ChartPoint& p : series) ids.push_back(p.id);
+  return ids;
+}
+
+}  // namespace
+
+// ---- PointerChart
+
+PointerChart::PointerChart(int height, QWidget* parent) : QChartView(parent) {
+  setChart(plainChart());
+  setRenderHint(QPainter::Antialiasing);
+  setFrameShape(QFrame::NoFrame);
+  setStyleSheet(QStringLiteral("background: transparent"));
+  setMouseTracking(true);
+  setFixedHeight(height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void PointerChart::setHoverHandler(std::function<void(std::optional<int>)> handler) {
+  onHover_ = std::move(handler);
+}
+
+std::optional<int> PointerChart::positionAt(QPointF viewPos) const {
+  QChart* c = chart();
+  const QPointF chartPos = c->mapFromScene(mapToScene(viewPos.toPoint()));
+  if (!c->plotArea().contains(chartPos)) return std::nullopt;
+  const int i = int(std::floor(c->mapToValue(chartPos).x() + 0.5));
+  if (i < 0 || i >= count_) return std::nullopt;
+  return i;
+}
+
+QPoint PointerChart::pointOf(int i) const {
+  QChart* c = chart();
+  QPointF pos = c->mapToPosition(QPointF(i, 0));
+  pos.setY(c->plotArea().center().y());
+  return mapFromScene(c->mapToScene(pos));
+}
+
+void PointerChart::mouseMoveEvent(QMouseEvent* e) {
+  if (onHover_) onHover_(positionAt(e->position()));
+  QChartView::mouseMoveEvent(e);
+}
+
+void PointerChart::leaveEvent(QEvent* e) {
+  if (onHover_) onHover_(std::nullopt);
+  QChartView::leaveEvent(e);
+}
+
+// ---- WordsChart
+
+WordsChart::WordsChart(QWidget* parent) : PointerChart(kHeight, parent) {
+  set_ = new QBarSet(QStringLiteral("Words"));
+  set_->setBorderColor(Qt::transparent);
+  auto* series = new QBarSeries();
+  series->setBarWidth(0.8);
+  series->append(set_);
+  chart()->addSeries(series);
+  xAxis_ = dateAxis();
+  chart()->addAxis(xAxis_, Qt::AlignBottom);
+  series->attachAxis(xAxis_);
+  yAxis_ = countAxis(scale_);
+  chart()->addAxis(yAxis_, Qt::AlignRight);
+  series->attachAxis(yAxis_);
+  applyColours();
+}
+
+void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
+  std::vector<double> ids = idsOf(series);
+  int64_t top = 0;
+  for (const ChartPoint& p : series) top = std::max(top, p.wordCount);
+  if (ids != ids_) {
+    ++rebuilds_;
+    ids_ = std::move(ids);
+    values_.clear();
+    set_->remove(0, set_->count());
+    QList<qreal> values;
+    for (const ChartPoint& p : series) {
+      values.append(double(p.wordCount));
+      values_.push_back(p.wordCount);
+    }
+    set_->append(values);
+    count_ = int(series.size());
+    labelDates(xAxis_, ids_, byMonth);
+    applyColours();
+  } else {
+    for (size_t i = 0; i < series.size(); ++i)
+      if (series[i].wordCount != values_[i]) {
+        values_[i] = series[i].wordCount;
+        set_->replace(int(i), double(values_[i]));
+      }
+  }
+  rescale(yAxis_, scale_, top);
+}
+
+void WordsChart::setSelected(std::optional<int> index) {
+  if (index == selected_) return;
+  selected_ = index;
+  applyColours();
+}
+
+double WordsChart::barValue(int i) const { return set_->at(i); }
+
+double WordsChart::barOpacity(int i) const {
+  return !selected_ || *selected_ == i ? 1.0 : kDimmedOpacity;
+}
+
+void WordsChart::applyColours() {
+  set_->deselectAllBars();
+  set_->setColor(withAlpha(theme::accent(), selected_ ? kDimmedOpacity : 1.0));
+  set_->setSelectedColor(theme::accent());
+  if (selected_ && *selected_ >= 0 && *selected_ < count_) set_->selectBar(*selected_);
+}
+
+// ---- SpeedChart
+
+SpeedChart::SpeedChart(QWidget* parent) : PointerChart(kHeight, parent) {
+  // Drawing order: the rule below the lines and points.
+  rule_ = new QLineSeries();
+  rule_->setPen(QPen(withAlpha(theme::secondaryText(), 0.4), 1));
+  average_ = new QLineSeries();
+  average_->setName(QStringLiteral("Average"));
+  average_->setPen(QPen(theme::accent(), 2));
+  dots_ = new QScatterSeries();
+  dots_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+  // A symbol of 16 square points: a circle of that area.
+  dots_->setMarkerSize(2 * std::sqrt(16 / M_PI));
+  dots_->setColor(theme::accent());
+  dots_->setBorderColor(Qt::transparent);
+  peak_ = new QLineSeries();
+  peak_->setName(QStringLiteral("Peak"));
+  QPen dashed(theme::secondaryText(), 1);
+  dashed.setDashPattern({3, 3});
+  dashed.setCapStyle(Qt::FlatCap);
+  dashed.setJoinStyle(Qt::MiterJoin);
+  dashed.setMiterLimit(10);
+  peak_->setPen(dashed);
+  xAxis_ = dateAxis();
+  yAxis_ = countAxis(scale_);
+  chart()->addAxis(xAxis_, Qt::AlignBottom);
+  chart()->addAxis(yAxis_, Qt::AlignRight);
+  for (QXYSeries* s : std::initializer_list<QXYSeries*>{rule_, average_, dots_, peak_}) {
+    chart()->addSeries(s);
+    s->attachAxis(xAxis_);
+    s->attachAxis(yAxis_);
+  }
+  rule_->setVisible(false);
+}
+
+void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
+  std::vector<double> ids = idsOf(series);
+  if (ids != ids_) {
+    ids_ = std::move(ids);
+    count_ = int(series.size());
+    labelDates(xAxis_, ids_, byMonth);
+  }
+  std::vector<QPointF> averages, peaks;
+  std::vector<bool> plotted;
+  double top = 0;
+  for (size_t i = 0; i < series.size(); ++i) {
+    plotted.push_back(series[i].plotted());
+    if (!plotted.back()) continue;
+    averages.emplace_back(double(i), series[i].averageWPM());
+    peaks.emplace_back(double(i), series[i].peak);
+    top = std::max({top, series[i].averageWPM(), series[i].peak});
+  }
+  plotted_ = std::move(plotted);
+  if (averages != averages_) {
+    averages_ = std::move(averages);
+    const QList<QPointF> list(averages_.begin(), averages_.end());
+    average_->replace(list);
+    dots_->replace(list);
+  }
+  if (peaks != peaks_) {
+    peaks_ = std::move(peaks);
+    peak_->replace(QList<QPointF>(peaks_.begin(), peaks_.end()));
+  }
+  rescale(yAxis_, scale_, int64_t(std::ceil(top)));
+  placeRule();
+}
+
+void SpeedChart::setSelected(std::optional<int> index) {
+  if (index == selected_) return;
+  selected_ = index;
+  placeRule();
+}
+
+bool SpeedChart::ruleShown() const { return rule_->isVisible(); }
+double SpeedChart::ruleX() const { return rule_->count() ? rule_->at(0).x() : -1; }
+
+void SpeedChart::placeRule() {
+  const bool shown = selected_ && *selected_ >= 0 && *selected_ < int(plotted_.size()) &&
+                     plotted_[size_t(*selected_)];
+  if (shown) {
+    const QList<QPointF> line = {QPointF(*selected_, 0), QPointF(*selected_, double(scale_.max))};
+    if (rule_->points() != line) rule_->replace(line);
+  }
+  if (rule_->isVisible() != shown) rule_->setVisible(shown);
+}
+
+// ---- WeekdayChart
+
+WeekdayChart::WeekdayChart(QWidget* parent) : PointerChart(kHeight, parent) {
+  count_ = 7;
+  set_ = new QBarSet(QStringLiteral("Words"));
+  set_->setBorderColor(Qt::transparent);
+  for (int i = 0; i < 7; ++i) set_->append(0);
+  auto* series = new QBarSeries();
+  series->setBarWidth(0.8);
+  series->append(set_);
+  chart()->addSeries(series);
+  auto* x = new QBarCategoryAxis();
+  x->append(QStringList(kWeekdayLabels.begin(), kWeekdayLabels.end()));
+  styleAxis(x);
+  x->setGridLineVisible(false);
+  chart()->addAxis(x, Qt::AlignBottom);
+  series->attachAxis(x);
+  yAxis_ = countAxis(scale_);
+  chart()->addAxis(yAxis_, Qt::AlignRight);
+  series->attachAxis(yAxis_);
+  applyColours();
+}
+
+void WeekdayChart::setCounts(const std::array<int64_t, 7>& counts) {
+  if (counts == counts_) return;
+  int64_t top = 0;
+  for (int i = 0; i < 7; ++i) {
+    top = std::max(top, counts[size_t(i)]);
+    if (counts[size_t(i)] != counts_[size_t(i)]) set_->replace(i, double(counts[size_t(i)]));
+  }
+  counts_ = counts;
+  rescale(yAxis_, scale_, top);
+}
+
+void WeekdayChart::setSelected(std::optional<int> index) {
+  if (index == selected_) return;
+  selected_ = index;
+  applyColours();
+}
+
+double WeekdayChart::barValue(int i) const { return set_->at(i); }
+
+double WeekdayChart::barOpacity(int i) const {
+  return !selected_ || *selected_ == i ? 1.0 : kDimmedOpacity;
+}
+
+void WeekdayChart::applyColours() {
+  set_->deselectAllBars();
+  set_->setColor(withAlpha(theme::accent(), selected_ ? kDimmedOpacity : 1.0));
+  set_->setSelectedColor(theme::accent());
+  if (selected_) set_->selectBar(*selected_);
+}

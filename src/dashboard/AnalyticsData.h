@@ -1,0 +1,62 @@
+// AnalyticsData: everything the Analytics page derives from the store for a
+// scope — the aggregate day, the chart series (by day, or by month for year
+// and all time), the words by weekday, the busiest day and the days tracked.
+//
+// The results equal the store's queries (total, series, weekdays, keys). For
+// the long scopes (year, all time) the parts that do not involve today's
+// record are kept between calls, so a refresh after a key press walks only
+// the current month, not the whole history: the store changes a record other
+// than today's only by replacing the records (then the number of records
+// changes: reset empties them, a new day adds one) — see noteDaysChanged() —
+// and a new "today" (midnight, a clock step) drops the kept parts by itself.
+// Main thread only.
+#pragma once
+
+#include "dashboard/AnalyticsText.h"
+#include "store/Day.h"
+#include "store/Scope.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class Store;
+
+struct AnalyticsFigures {
+  Day agg;
+  bool byMonth = false;
+  std::vector<ChartPoint> series;  // oldest first
+  std::array<int64_t, 7> weekdays{};  // Monday first
+  BusiestDay busiest;  // busiest.kept is the days tracked
+};
+
+class AnalyticsData {
+ public:
+  explicit AnalyticsData(const Store& store);
+
+  AnalyticsFigures compute(const Scope& scope);
+  // Call on every change of the store's records (not coalesced): O(1).
+  void noteDaysChanged();
+
+ private:
+  // The long scope's figures over its days other than today.
+  struct Others {
+    Scope::Kind kind{};
+    QString today;
+    uint64_t generation = 0;
+    std::map<QDate, ChartPoint> months;  // without the current month
+    std::array<int64_t, 7> weekdays{};
+    BusiestDay busiest;
+  };
+  const Others& others(Scope::Kind kind, const QString& todayKey, QDate today);
+  void computeLong(const Scope& scope, AnalyticsFigures& f);
+
+  const Store& store_;
+  uint64_t generation_ = 0;
+  size_t lastSize_;
+  std::vector<Others> kept_;
+};

@@ -1,0 +1,217 @@
+#include "dashboard/AnalyticsLists.h"
+
+#include "dashboard/Format.h"
+#include "platform/Theme.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using theme::TextRole;
+
+namespace {
+
+const QString kNothingYet = QStringLiteral("Nothing yet.");
+
+QFont emptyFont() { return theme::font(TextRole::body); }
+QFont nameFont() { return theme::font(TextRole::caption); }
+QFont annotationFont() { return theme::font(TextRole::caption2); }
+QFont rowFont() { return theme::font(TextRole::callout); }
+
+QColor withAlpha(QColor c, double a) {
+  c.setAlphaF(float(a));
+  return c;
+}
+
+int emptyHeight() { return int(std::ceil(QFontMetricsF(emptyFont()).height())); }
+
+void paintNothingYet(QPainter& p, const QRect& r) {
+  p.setFont(emptyFont());
+  p.setPen(theme::tertiaryText());
+  p.drawText(r, Qt::AlignLeft | Qt::AlignTop, kNothingYet);
+}
+
+}  // namespace
+
+// ---- KeyChart
+
+KeyChart::KeyChart(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  resizeToItems();
+}
+
+void KeyChart::resizeToItems() {
+  setFixedHeight(items_.empty() ? emptyHeight()
+                                : int(items_.size()) * kRowHeight + kExtra);
+}
+
+void KeyChart::setItems(std::vector<KeyItem> items) {
+  if (items == items_) return;
+  const bool resized = items.size() != items_.size();
+  items_ = std::move(items);
+  if (resized) resizeToItems();
+  update();
+}
+
+void KeyChart::setSelected(std::optional<QString> name) {
+  if (name == selected_) return;
+  selected_ = std::move(name);
+  update();
+}
+
+void KeyChart::setHoverHandler(std::function<void(std::optional<QString>)> handler) {
+  onHover_ = std::move(handler);
+}
+
+double KeyChart::barOpacity(int row) const {
+  return !selected_ || *selected_ == items_[size_t(row)].name ? 1.0 : kDimmedOpacity;
+}
+
+QRectF KeyChart::rowRect(int row) const {
+  return QRectF(0, kExtra / 2.0 + row * kRowHeight, width(), kRowHeight);
+}
+
+void KeyChart::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  if (items_.empty()) return paintNothingYet(p, rect());
+  const QFontMetricsF names(nameFont()), notes(annotationFont());
+  double nameWidth = 0, noteWidth = 0;
+  int64_t top = 1;
+  for (const KeyItem& item : items_) {
+    nameWidth = std::max(nameWidth, names.horizontalAdvance(item.name));
+    noteWidth = std::max(noteWidth, notes.horizontalAdvance(format::grouped(item.count)));
+    top = std::max(top, item.count);
+  }
+  const double barX = std::ceil(nameWidth) + 8;
+  const double area = std::max(0.0, width() - barX - noteWidth - 8);
+  for (int i = 0; i < int(items_.size()); ++i) {
+    const KeyItem& item = items_[size_t(i)];
+    const QRectF row = rowRect(i);
+    p.setFont(nameFont());
+    p.setPen(theme::secondaryText());
+    p.drawText(QRectF(0, row.top(), barX - 8, row.height()),
+               Qt::AlignRight | Qt::AlignVCenter, item.name);
+    const double w = area * double(item.count) / double(top);
+    const QRectF bar(barX, row.top() + 4, w, row.height() - 8);
+    p.fillRect(bar, withAlpha(theme::accent(), barOpacity(i)));
+    p.setFont(annotationFont());
+    p.drawText(QRectF(bar.right() + 4, row.top(), noteWidth + 4, row.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, format::grouped(item.count));
+  }
+}
+
+void KeyChart::mouseMoveEvent(QMouseEvent* e) {
+  if (!onHover_) return;
+  for (int i = 0; i < int(items_.size()); ++i)
+    if (rowRect(i).contains(e->position())) return onHover_(items_[size_t(i)].name);
+  onHover_(std::nullopt);
+}
+
+void KeyChart::leaveEvent(QEvent*) {
+  if (onHover_) onHover_(std::nullopt);
+}
+
+// ---- KeyTypes
+
+KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void KeyTypes::setRows(std::vector<KeyItem> rows, int64_t total) {
+  if (rows == rows_ && total == total_) return;
+  const bool resized = rows.size() != rows_.size();
+  rows_ = std::move(rows);
+  total_ = total;
+  if (resized) updateGeometry();
+  update();
+}
+
+double KeyTypes::rowHeight() const { return std::ceil(QFontMetricsF(rowFont()).height()); }
+
+double KeyTypes::barArea() const {
+  return std::max(0.0, width() - kTitleWidth - kSumWidth - kShareWidth - 3 * kGap);
+}
+
+double KeyTypes::barWidth(int row) const {
+  return keyTypeBarWidth(rows_[size_t(row)].count, rows_.front().count, barArea());
+}
+
+QSize KeyTypes::sizeHint() const {
+  if (rows_.empty()) return QSize(200, emptyHeight());
+  const double h = rows_.size() * rowHeight() + (rows_.size() - 1) * kRowSpacing;
+  return QSize(int(kTitleWidth + kSumWidth + kShareWidth + 3 * kGap + 60), int(std::ceil(h)));
+}
+
+QSize KeyTypes::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void KeyTypes::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  if (rows_.empty()) return paintNothingYet(p, rect());
+  p.setFont(rowFont());
+  const QFontMetricsF fm(rowFont());
+  const double h = rowHeight(), area = barArea();
+  for (int i = 0; i < int(rows_.size()); ++i) {
+    const KeyItem& row = rows_[size_t(i)];
+    const double y = i * (h + kRowSpacing);
+    double x = 0;
+    p.setPen(theme::text());
+    p.drawText(QRectF(x, y, kTitleWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
+               fm.elidedText(row.name, Qt::ElideRight, kTitleWidth));
+    x += kTitleWidth + kGap;
+    p.fillRect(QRectF(x, y + h / 2 - 2, barWidth(i), 4), theme::accent());
+    x += area + kGap;
+    p.setPen(theme::secondaryText());
+    p.drawText(QRectF(x, y, kSumWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+               format::grouped(row.count));
+    x += kSumWidth + kGap;
+    p.setPen(theme::tertiaryText());
+    p.drawText(QRectF(x, y, kShareWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+               format::share(double(row.count), double(total_)));
+  }
+}
+
+// ---- AverageList
+
+AverageList::AverageList(QWidget* parent) : QWidget(parent) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void AverageList::setRows(std::vector<Average> rows) {
+  if (rows == rows_) return;
+  const bool resized = rows.size() != rows_.size();
+  rows_ = std::move(rows);
+  if (resized) updateGeometry();
+  update();
+}
+
+double AverageList::rowHeight() const {
+  return std::ceil(QFontMetricsF(theme::font(TextRole::body)).height());
+}
+
+QSize AverageList::sizeHint() const {
+  const double n = double(rows_.size());
+  return QSize(240, int(std::ceil(n * rowHeight() + std::max(0.0, n - 1) * kSpacing)));
+}
+
+QSize AverageList::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void AverageList::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.setFont(theme::font(TextRole::body));
+  const double h = rowHeight();
+  for (int i = 0; i < int(rows_.size()); ++i) {
+    const QRectF r(0, i * (h + kSpacing), width(), h);
+    p.setPen(theme::text());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rows_[size_t(i)].label);
+    p.setPen(theme::secondaryText());
+    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rows_[size_t(i)].value);
+  }
+}

@@ -1,0 +1,90 @@
+// AnalyticsLists: the painted lists of the Analytics page's lower rows.
+//
+//   KeyChart     most used keys as horizontal bars, one 22 px row per key
+//                (n × 22 + 8 px high), the name on the left, the count as a
+//                locale-grouped annotation at the bar's end; bars at 0.35
+//                opacity except the selected name's while a name is selected.
+//                Hovering reports the name of the row under the pointer.
+//   KeyTypes     one row per key group: title (140 px), a 4 px bar relative
+//                to the first row, the sum (60 px) and its share (50 px).
+//   AverageList  the eight labelled figures, 8 px apart.
+//
+// Empty key lists read "Nothing yet.". Each setter repaints only when its
+// data differs.
+#pragma once
+
+#include "dashboard/AnalyticsText.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class KeyChart : public QWidget {
+ public:
+  explicit KeyChart(QWidget* parent = nullptr);
+  void setItems(std::vector<KeyItem> items);
+  void setSelected(std::optional<QString> name);
+  void setHoverHandler(std::function<void(std::optional<QString>)> handler);
+
+  const std::vector<KeyItem>& items() const { return items_; }
+  double barOpacity(int row) const;
+  QRectF rowRect(int row) const;
+
+  static constexpr int kRowHeight = 22;
+  static constexpr int kExtra = 8;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void leaveEvent(QEvent*) override;
+
+ private:
+  void resizeToItems();
+  std::vector<KeyItem> items_;
+  std::optional<QString> selected_;
+  std::function<void(std::optional<QString>)> onHover_;
+};
+
+class KeyTypes : public QWidget {
+ public:
+  explicit KeyTypes(QWidget* parent = nullptr);
+  void setRows(std::vector<KeyItem> rows, int64_t total);
+  const std::vector<KeyItem>& rows() const { return rows_; }
+  double barArea() const;
+  double barWidth(int row) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  static constexpr double kTitleWidth = 140, kSumWidth = 60, kShareWidth = 50;
+  static constexpr double kGap = 10, kRowSpacing = 9;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  double rowHeight() const;
+  std::vector<KeyItem> rows_;
+  int64_t total_ = 0;
+};
+
+class AverageList : public QWidget {
+ public:
+  explicit AverageList(QWidget* parent = nullptr);
+  void setRows(std::vector<Average> rows);
+  const std::vector<Average>& rows() const { return rows_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+  static constexpr double kSpacing = 8;
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  double rowHeight() const;
+  std::vector<Average> rows_;
+};

@@ -1,0 +1,187 @@
+#include "dashboard/AnalyticsPage.h"
+
+#include "dashboard/AnalyticsCharts.h"
+#include "dashboard/AnalyticsLists.h"
+#include "dashboard/CalendarView.h"
+#include "dashboard/Cards.h"
+#include "dashboard/TextLine.h"
+#include "platform/Theme.h"
+#include "store/Store.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using theme::TextRole;
+
+namespace {
+
+constexpr int kSpacing = 32;
+
+QHBoxLayout* row(QVBoxLayout* page) {
+  auto* r = new QHBoxLayout();
+  r->setSpacing(kSpacing);
+  page->addLayout(r);
+  return r;
+}
+
+}  // namespace
+
+AnalyticsPage::AnalyticsPage(Store& store, const Scope& scope, ScopeSetter setScope,
+                             QWidget* parent)
+    : QWidget(parent), store_(store), scope_(scope), setScope_(std::move(setScope)),
+      data_(store) {
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(kSpacing);
+
+  QHBoxLayout* top = row(page);
+  calendar_ = new CalendarView(store_);
+  calendar_->setScope(scope_);
+  calendar_->setChooseHandler([this](const QString& key) {
+    if (setScope_) setScope_(Scope::day(key));
+  });
+  calendarBlock_ = new Block(QStringLiteral("Calendar"), calendar_, this);
+  calendarBlock_->setFixedWidth(kCalendarWidth);
+  top->addWidget(calendarBlock_, 0, Qt::AlignTop);
+  wordsChart_ = new WordsChart();
+  wordsChart_->setHoverHandler([this](std::optional<int> i) {
+    setWordsDate(i ? std::optional(series_[size_t(*i)].id) : std::nullopt);
+  });
+  wordsBlock_ = new Block(wordsTitle(false), wordsChart_, this);
+  top->addWidget(wordsBlock_, 1, Qt::AlignTop);
+
+  auto* speed = new QWidget();
+  auto* speedColumn = new QVBoxLayout(speed);
+  speedColumn->setContentsMargins(0, 0, 0, 0);
+  speedColumn->setSpacing(8);
+  speedChart_ = new SpeedChart(speed);
+  speedChart_->setHoverHandler([this](std::optional<int> i) {
+    setSpeedDate(i ? std::optional(series_[size_t(*i)].id) : std::nullopt);
+  });
+  speedColumn->addWidget(speedChart_);
+  legend_ = new TextLine(theme::font(TextRole::caption), theme::tertiaryText(), speed);
+  legend_->setText(QStringLiteral("Solid: daily average \u00B7 Dashed: peak"));
+  speedColumn->addWidget(legend_);
+  speedBlock_ = new Block(QStringLiteral("Typing speed"), speed, this);
+  page->addWidget(speedBlock_);
+
+  QHBoxLayout* third = row(page);
+  weekdayChart_ = new WeekdayChart();
+  weekdayChart_->setHoverHandler([this](std::optional<int> i) {
+    setWeekday(i ? std::optional(kWeekdayLabels[size_t(*i)]) : std::nullopt);
+  });
+  weekdayBlock_ = new Block(QStringLiteral("Words by weekday"), weekdayChart_, this);
+  third->addWidget(weekdayBlock_, 1, Qt::AlignTop);
+  averages_ = new AverageList();
+  averagesBlock_ = new Block(QStringLiteral("Averages"), averages_, this);
+  third->addWidget(averagesBlock_, 1, Qt::AlignTop);
+
+  QHBoxLayout* fourth = row(page);
+  keyChart_ = new KeyChart();
+  keyChart_->setHoverHandler([this](std::optional<QString> name) { setKeyName(name); });
+  keysBlock_ = new Block(QStringLiteral("Most used keys"), keyChart_, this);
+  fourth->addWidget(keysBlock_, 1, Qt::AlignTop);
+  keyTypes_ = new KeyTypes();
+  keyTypesBlock_ = new Block(QStringLiteral("Key types"), keyTypes_, this);
+  fourth->addWidget(keyTypesBlock_, 1, Qt::AlignTop);
+
+  frame_.setSingleShot(true);
+  frame_.setInterval(kFrameMs);
+  connect(&frame_, &QTimer::timeout, this, [this] { refresh(); });
+  connect(&store_, &Store::daysChanged, this, [this] {
+    data_.noteDaysChanged();
+    scheduleRefresh();
+  });
+  refresh();
+}
+
+void AnalyticsPage::setScope(const Scope& scope) {
+  if (scope == scope_) return;
+  scope_ = scope;
+  calendar_->setScope(scope_);
+  refresh();
+}
+
+void AnalyticsPage::scheduleRefresh() {
+  if (!frame_.isActive()) frame_.start();
+}
+
+void AnalyticsPage::refresh() {
+  frame_.stop();
+  AnalyticsFigures f = data_.compute(scope_);
+  byMonth_ = f.byMonth;
+  series_ = std::move(f.series);
+  weekdays_ = f.weekdays;
+  keyItems_ = keyItems(f.agg.keys);
+  keyTotal_ = f.agg.total;
+
+  calendar_->refresh();
+  wordsBlock_->setTitle(wordsTitle(byMonth_));
+  wordsChart_->setSeries(series_, byMonth_);
+  speedChart_->setSeries(series_, byMonth_);
+  showWordsSelection();
+  showSpeedSelection();
+
+  weekdayChart_->setCounts(weekdays_);
+  showWeekdaySelection();
+  // The date text costs a pattern lookup: made again only for another day.
+  if (busiestText_.isEmpty() || f.busiest.key != busiest_.key ||
+      f.busiest.words != busiest_.words || f.busiest.kept != busiest_.kept) {
+    busiest_ = f.busiest;
+    busiestText_ = busiestDayText(busiest_);
+  }
+  averages_->setRows(averages(f.agg, busiestText_, f.busiest.kept));
+
+  keyChart_->setItems(keyItems_);
+  showKeySelection();
+  keyTypes_->setRows(keyTypeRows(f.agg.keys), f.agg.total);
+}
+
+void AnalyticsPage::setWordsDate(std::optional<double> date) {
+  if (date == wordsDate_) return;
+  wordsDate_ = date;
+  showWordsSelection();
+}
+
+void AnalyticsPage::setSpeedDate(std::optional<double> date) {
+  if (date == speedDate_) return;
+  speedDate_ = date;
+  showSpeedSelection();
+}
+
+void AnalyticsPage::setWeekday(std::optional<QString> label) {
+  if (label == weekday_) return;
+  weekday_ = std::move(label);
+  showWeekdaySelection();
+}
+
+void AnalyticsPage::setKeyName(std::optional<QString> name) {
+  if (name == keyName_) return;
+  keyName_ = std::move(name);
+  showKeySelection();
+}
+
+void AnalyticsPage::showWordsSelection() {
+  const std::optional<size_t> i = pointFor(wordsDate_, series_, byMonth_);
+  wordsChart_->setSelected(i ? std::optional(int(*i)) : std::nullopt);
+  wordsBlock_->setDetail(i ? std::optional(wordsDetail(series_[*i], byMonth_))
+                           : std::nullopt);
+}
+
+void AnalyticsPage::showSpeedSelection() {
+  const std::optional<size_t> i = pointFor(speedDate_, series_, byMonth_);
+  speedChart_->setSelected(i ? std::optional(int(*i)) : std::nullopt);
+  speedBlock_->setDetail(i ? std::optional(speedDetail(series_[*i], byMonth_))
+                           : std::nullopt);
+}
+
+void AnalyticsPage::showWeekdaySelection() {
+  const std::optional<int> i = weekdayIndex(weekday_);
+  weekdayChart_->setSelected(i);
+  weekdayBlock_->setDetail(i ? std::optional(weekdayDetail(*i, weekdays_)) : std::nullopt);
+}
+
+void AnalyticsPage::showKeySelection() {
+  keyChart_->setSelected(keyName_);
+  keysBlock_->setDetail(keyDetail(keyName_, keyItems_, keyTotal_));
+}
