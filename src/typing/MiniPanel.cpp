@@ -29,7 +29,9 @@ void MiniPanel::setContent(QWidget* content) {
 
 void MiniPanel::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
-  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+  // Hiding the panel takes the focus away too; that is no loss to report
+  // (the widget is already marked hidden while the window goes).
+  if (e->type() == QEvent::ActivationChange && !isActiveWindow() && !isHidden())
     emit resignedKey();
 }
 

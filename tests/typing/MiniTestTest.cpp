@@ -279,6 +279,19 @@ TEST_F(MiniTestTest, HotKeyTogglesThePanel) {
   EXPECT_TRUE(m->panelVisible());
 }
 
+TEST_F(MiniTestTest, HidingAtTheEndOfTheFadeIsNotAnotherClose) {
+  auto m = makeMini();
+  m->show(0.2);
+  settle(*m);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(m->panel()));
+  m->close();
+  const double closed = clock_.now();
+  clock_.advance(1);
+  settle(*m);
+  EXPECT_FALSE(m->panelVisible());
+  EXPECT_EQ(m->lastClosed(), closed) << "the hidden panel's lost focus closes nothing";
+}
+
 TEST_F(MiniTestTest, LosingTheKeyboardFocusCloses) {
   auto m = makeMini();
   m->show(0.2);
