@@ -1,11 +1,24 @@
 #include "Pages.h"
 
+#include "AnalyticsShots.h"
+#include "dashboard/ContentView.h"
+#include "dashboard/SettingsPage.h"
+#include "dashboard/SpeedPage.h"
+#include "keyboard/Keyboard.h"
+#include "platform/GlobalHotKey.h"
+#include "store/LiveKeys.h"
+#include "typing/HotKey.h"
 #include "typing/MiniTest.h"
 #include "typing/MiniTestView.h"
 #include "typing/ResultsView.h"
 #include "typing/TypingTestView.h"
 #include "typing/WordStyle.h"
 #include "typing/WordsView.h"
+
+#include <QCoreApplication>
+
+#include <QApplication>
+#include <QMouseEvent>
 
 namespace {
 
@@ -34,6 +47,54 @@ MiniTest& miniTest(Fixture& f) {
 }
 
 QWidget* miniCard(Fixture& f) { return new MiniTestView(miniTest(f), miniTest(f).test()); }
+
+// The hot key (⌃⌥T) on a service that accepts every combination, and the
+// keys held down (none); both live as long as the tool.
+HotKey& hotKey(Fixture& f) {
+  struct AnyCombination final : platform::GlobalHotKey {
+    bool registerKey(uint32_t, uint32_t) override { return held = true; }
+    void unregisterKey() override { held = false; }
+    bool registered() const override { return held; }
+    void setHandler(Handler) override {}
+    bool held = false;
+  };
+  static AnyCombination* service = new AnyCombination;
+  static HotKey* hk = new HotKey(f.defaults(), *service);
+  return *hk;
+}
+
+LiveKeys& liveKeys(Fixture& f) {
+  static LiveKeys* live = new LiveKeys(f.clock());
+  return *live;
+}
+
+// The dashboard on `page`, with the Speed Test and Settings pages installed.
+QWidget* dashboard(Fixture& f, Page page) {
+  // Chosen first, so the shell never builds another page.
+  f.store().setPage(page);
+  auto* view = new ContentView(f.store(), f.defaults(), liveKeys(f));
+  view->setPageFactory(Page::speed, [&f](ContentView&) -> QWidget* {
+    return new SpeedPage(f.test(), hotKey(f), f.clock(), {});
+  });
+  view->setPageFactory(Page::settings, [&f](ContentView& shell) -> QWidget* {
+    return new SettingsPage(shell.store(), miniTest(f), f.test(), hotKey(f), shell.defaults());
+  });
+  // The page frame built before the factories were installed goes now; the
+  // tool's event pumping never reaches deferred deletions.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  view->resize(1100, 820);
+  return view;
+}
+
+// Points at the centre of the cap of `code` on the Overview's keyboard.
+void hoverKey(QWidget* dashboardView, KeyCode code) {
+  auto* k = dashboardView->findChild<Keyboard*>();
+  if (!k || !k->capRect(code)) return;
+  const QPointF pos = k->capRect(code)->center();
+  QMouseEvent e(QEvent::MouseMove, pos, k->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                Qt::NoModifier);
+  QApplication::sendEvent(k, &e);
+}
 
 }  // namespace
 
@@ -91,6 +152,44 @@ const std::vector<Shot>& shots() {
        [](Fixture& f, QWidget*) {
          f.runWholeTest(miniTest(f).test(), 6, 4);
        }},
+      {"speed-page", "dashboard, Speed Test page: bests, progress of 7 results, recent list",
+       [](Fixture& f) { return dashboard(f, Page::speed); }, {}},
+      {"speed-page-hover", "dashboard, Speed Test page with the fifth chart point hovered",
+       [](Fixture& f) { return dashboard(f, Page::speed); },
+       [](Fixture&, QWidget* w) {
+         static_cast<SpeedPage*>(static_cast<ContentView*>(w)->currentPage())->setSelection(4);
+       }},
+      {"speed-page-empty", "dashboard, Speed Test page without any result",
+       [](Fixture& f) {
+         f.defaults().remove("testResults");
+         f.test().reloadResults();
+         return dashboard(f, Page::speed);
+       },
+       {}},
+      {"settings-page", "dashboard, Settings page with the permission missing",
+       [](Fixture& f) { return dashboard(f, Page::settings); }, {}},
+      {"settings-confirm", "dashboard, Settings page asking before clearing the results",
+       [](Fixture& f) { return dashboard(f, Page::settings); },
+       [](Fixture&, QWidget* w) {
+         static_cast<SettingsPage*>(static_cast<ContentView*>(w)->currentPage())->confirmClear();
+       }},
+      {"overview", "dashboard, Overview page, keyboard card in usage mode",
+       [](Fixture& f) { return dashboard(f, Page::overview); }, {}},
+      {"overview-heatmap", "dashboard, Overview page, full-size keyboard in heatmap mode, E hovered",
+       [](Fixture& f) {
+         f.defaults().setText("keyboardLayout", "full");
+         f.defaults().setText("keyboardMode", "heatmap");
+         return dashboard(f, Page::overview);
+       },
+       [](Fixture&, QWidget* w) { hoverKey(w, 14); }},
+      {"analytics", "dashboard, Analytics page for the last month, nothing pointed at",
+       [](Fixture& f) { return analyticsDashboard(f, Scope::of(Scope::Kind::month)); }, {}},
+      {"analytics-days", "dashboard, Analytics page for the last month with every chart pointed at",
+       [](Fixture& f) { return analyticsDashboard(f, Scope::of(Scope::Kind::month)); },
+       [](Fixture&, QWidget* w) { pointAtAnalytics(w); }},
+      {"analytics-months", "dashboard, Analytics page for all time (monthly points), pointed at",
+       [](Fixture& f) { return analyticsDashboard(f, Scope::of(Scope::Kind::all)); },
+       [](Fixture&, QWidget* w) { pointAtAnalytics(w); }},
   };
   return table;
 }
