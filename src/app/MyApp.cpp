@@ -4,9 +4,13 @@
 #include "app/Migration.h"
 #include "app/TrayItem.h"
 #include "dashboard/ContentView.h"
+#include "dashboard/SettingsPage.h"
+#include "dashboard/SpeedPage.h"
 #include "platform/Scenes.h"
 #include "store/LiveKeys.h"
 #include "store/Store.h"
+#include "typing/HotKey.h"
+#include "typing/MiniTest.h"
 #include "typing/TypingTest.h"
 // TypingTestView.h holds QPointers to these two, so they come first.
 #include "typing/TypingTestView.h"
@@ -48,8 +52,20 @@ void MyApp::declareScenes() {
                  {QStringLiteral("Velquist"), QSize(900, 640), false, false, false});
   scenes.declare(QStringLiteral("test"),
                  {QStringLiteral("Speed Test"), QSize(), true, true, true});
-  scenes.setContent(QStringLiteral("main"), [] {
-    return new ContentView(Store::shared(), platform::Defaults::standard(), LiveKeys::shared());
+  scenes.setContent(QStringLiteral("main"), [this] {
+    auto* view =
+        new ContentView(Store::shared(), platform::Defaults::standard(), LiveKeys::shared());
+    view->setPageFactory(Page::speed, [this](ContentView&) -> QWidget* {
+      return new SpeedPage(
+          TypingTest::shared(), HotKey::shared(), platform::Clock::system(),
+          {[this] { menu_->openTestWindow(); },
+           [](double grace) { MiniTest::shared().show(grace); }});
+    });
+    view->setPageFactory(Page::settings, [](ContentView& shell) -> QWidget* {
+      return new SettingsPage(shell.store(), MiniTest::shared(), TypingTest::shared(),
+                              HotKey::shared(), shell.defaults());
+    });
+    return view;
   });
   scenes.setContent(QStringLiteral("test"),
                     [] { return new TypingTestView(TypingTest::shared(), Store::shared()); });

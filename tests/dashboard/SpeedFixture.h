@@ -48,9 +48,10 @@ class SpeedFixture : public DashboardFixture {
     defaults_.setData("testResults", *encodeResults(results));
   }
 
-  // Runs a whole test on `t` with one right key, so it finishes and stores a
-  // result.
+  // Runs a whole fresh test on `t` with one right key, so it finishes and
+  // stores a result.
   void finishTest(TypingTest& t) {
+    if (t.finished()) t.restart();
     t.type(t.words().front().left(1));
     clock_.advance(double(t.duration()) + 0.1);
     t.tick();

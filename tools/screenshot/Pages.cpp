@@ -16,6 +16,7 @@
 #include "typing/WordsView.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -168,11 +169,15 @@ const std::vector<Shot>& shots() {
        {}},
       {"settings-page", "dashboard, Settings page with the permission missing",
        [](Fixture& f) { return dashboard(f, Page::settings); }, {}},
-      {"settings-confirm", "dashboard, Settings page asking before clearing the results",
-       [](Fixture& f) { return dashboard(f, Page::settings); },
-       [](Fixture&, QWidget* w) {
-         static_cast<SettingsPage*>(static_cast<ContentView*>(w)->currentPage())->confirmClear();
-       }},
+      {"settings-confirm", "the Settings page's question before it clears the results",
+       [](Fixture& f) -> QWidget* {
+         // The dialog alone: it is a window of its own over the dashboard.
+         auto* shell = static_cast<ContentView*>(dashboard(f, Page::settings));
+         auto* page = static_cast<SettingsPage*>(shell->currentPage());
+         page->confirmClear();
+         return page->confirmation();
+       },
+       {}},
       {"overview", "dashboard, Overview page, keyboard card in usage mode",
        [](Fixture& f) { return dashboard(f, Page::overview); }, {}},
       {"overview-heatmap", "dashboard, Overview page, full-size keyboard in heatmap mode, E hovered",
