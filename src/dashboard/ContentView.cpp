@@ -141,7 +141,10 @@ ContentView::ContentView(Store& store, platform::Defaults& defaults,
   split->setStretchFactor(1, 1);
   split->setSizes({kSidebarIdeal, 1000});
 
-  connect(&store_, &Store::pageChanged, this, [this] { showPage(); });
+  // Choosing the page already shown keeps it (and its view state).
+  connect(&store_, &Store::pageChanged, this, [this] {
+    if (store_.page() != shown_) showPage();
+  });
   connect(&store_, &Store::trustedChanged, this, [this] { updateFooter(); });
   connect(&store_, &Store::liveWPMChanged, this, [this] { updateFooter(); });
   connect(&store_, &Store::pausedChanged, this, [this] { updateFooter(); });
@@ -260,18 +263,23 @@ QWidget* ContentView::buildPage(Page page) {
   return new QWidget();
 }
 
+void ContentView::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  window()->setWindowTitle(pageTitle(shown_));
+}
+
 void ContentView::showPage() {
   const Page page = store_.page();
   shown_ = page;
   syncSelection();
   title_->setText(pageTitle(page));
-  setWindowTitle(pageTitle(page));
-  if (window() != this) window()->setWindowTitle(pageTitle(page));
+  window()->setWindowTitle(pageTitle(page));
   updatePicker();
 
   if (frame_) {
     detail_->removeWidget(frame_);
     frame_->deleteLater();
+    frame_ = page_ = nullptr;
   }
   page_ = buildPage(page);
   switch (page) {

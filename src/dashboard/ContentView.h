@@ -77,6 +77,11 @@ class ContentView : public QWidget {
  signals:
   void scopeChanged();
 
+ protected:
+  // The window shows the page's title, also when the view is placed in a
+  // window after it was built.
+  void showEvent(QShowEvent* e) override;
+
  private:
   QWidget* buildSidebar();
   QWidget* buildPage(Page page);

@@ -76,11 +76,21 @@ void Overview::setScope(const Scope& scope) {
 }
 
 void Overview::scheduleRefresh() {
+  if (!isVisible()) {
+    stale_ = true;
+    return;
+  }
   if (!frame_.isActive()) frame_.start();
+}
+
+void Overview::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (stale_) refresh();
 }
 
 void Overview::refresh() {
   frame_.stop();
+  stale_ = false;
   const Day aggregate = store_.total(scope_);
   std::optional<Day> yesterday;
   if (scope_.kind == Scope::Kind::today)

@@ -7,7 +7,9 @@
 // of key-downs costs one refresh. A refresh touches only the parts whose data
 // changed (the word ranking is redone only when the period's words can have
 // changed) and keeps no copy of the period's aggregate afterwards, so the
-// store can keep updating its own sums in place.
+// store can keep updating its own sums in place. While the page is hidden
+// (the window closed) store changes only mark it stale; it catches up when
+// it is shown again.
 #pragma once
 
 #include "dashboard/RankedWords.h"
@@ -59,6 +61,9 @@ class Overview : public QWidget {
 
   static constexpr int kFrameMs = 16;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void scheduleRefresh();
 
@@ -71,6 +76,7 @@ class Overview : public QWidget {
   HourChart* chart_;
   Block* hourBlock_;
   QTimer frame_;
+  bool stale_ = false;
   std::vector<int64_t> hours_ = std::vector<int64_t>(24, 0);
   // What the word ranking was last computed from.
   struct WordsSource {

@@ -1,8 +1,8 @@
 #include "platform/InputMonitoring.h"
 
-#include <QMessageBox>
+#include "platform/SystemEventTap.h"
 
-#include <X11/Xlib.h>
+#include <QMessageBox>
 
 namespace platform {
 
@@ -15,12 +15,7 @@ QString inputMonitoringInstructions() {
       .arg(kJoinInputGroupCommand);
 }
 
-bool keyboardReadThroughX11() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
-}
+bool keyboardReadThroughX11() { return SystemEventTap::isX11Session(); }
 
 void openInputMonitoringSettings(QWidget* parent, std::function<void()> then) {
   if (keyboardReadThroughX11()) {

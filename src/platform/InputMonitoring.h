@@ -21,7 +21,8 @@ inline const QString kJoinInputGroupCommand =
 // The dialog's explanation, the command included.
 QString inputMonitoringInstructions();
 
-// Whether the keyboard is read through an X server (nothing to grant).
+// Whether the session is one whose keyboard the tap reads through the X
+// server (nothing to grant).
 bool keyboardReadThroughX11();
 
 // Shows the way to the permission, then runs `then` (which retries the

@@ -70,6 +70,10 @@ TEST_F(ContentViewTest, TheSidebarChoosesThePageAndIgnoresAnEmptySelection) {
   store_->setPage(Page::settings);
   EXPECT_EQ(list->currentRow(), 3);
   EXPECT_EQ(v->titleLabel()->text(), "Settings");
+  // Choosing the page shown again keeps the page as it is.
+  QWidget* page = v->currentPage();
+  store_->setPage(Page::settings);
+  EXPECT_EQ(v->currentPage(), page);
 }
 
 TEST_F(ContentViewTest, FooterShowsTheLiveSpeedAndPause) {

@@ -167,3 +167,15 @@ TEST_F(OverviewTest, StoreChangesAreCoalescedIntoOneRefreshPerFrame) {
   o->refresh();
   EXPECT_EQ(o->hourChart()->valueUpdates(), before + 1);
 }
+
+TEST_F(OverviewTest, AHiddenPageCatchesUpWhenShown) {
+  makeStore();
+  auto o = page();
+  o->hide();
+  store_->keyDown(0, "a", 0);
+  EXPECT_FALSE(o->refreshPending());
+  QTest::qWait(3 * Overview::kFrameMs);
+  EXPECT_EQ(o->tile(1)->value(), "0");
+  o->show();
+  EXPECT_EQ(o->tile(1)->value(), "1");
+}

@@ -91,3 +91,21 @@ TEST_F(ScreenshotTest, OverviewWithHistory) {
   view.setScope(Scope::of(Scope::Kind::today));
   shoot(view, "overview-narrow.png");
 }
+
+TEST_F(ScreenshotTest, FooterWithoutPermissionWhilePaused) {
+  theme::apply(*qApp);
+  tap_.grant = false;
+  Store& store = makeStore({{kToday, typedDay(1)}});
+  store.setPaused(true);
+  ContentView view(store, defaults_, live_);
+  view.resize(900, 700);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QTest::qWait(10);  // the store's first tap attempt
+  ASSERT_FALSE(store.trusted());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QPixmap shot = view.grab();
+  EXPECT_FALSE(shot.isNull());
+  const QString dir = qEnvironmentVariable("VELQUIST_SHOTS_DIR");
+  if (!dir.isEmpty()) shot.save(dir + "/overview-paused-untrusted.png");
+}
