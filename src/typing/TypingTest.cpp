@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -259,7 +260,11 @@ bool TypingTest::running() const { return start_.has_value() && !finished_; }
 
 int64_t TypingTest::remaining() const {
   const double left = std::ceil(static_cast<double>(duration_) - elapsed_);
-  return std::max<int64_t>(0, static_cast<int64_t>(left));
+  if (!(left > 0)) return 0;
+  // A stored length near the int64 limit rounds up to 2^63 as a double,
+  // which does not convert back.
+  if (left >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>(left);
 }
 
 int64_t TypingTest::liveAccuracy() const {

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -32,6 +33,7 @@ TEST_F(Engine, StoredLengthIsTakenOnlyWhenItIsAnInteger) {
     int64_t expected;
   } cases[] = {
       {int64_t{60}, 60},
+      {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()},
       {QStringLiteral("60"), 15},
       {60.0, 15},
       {true, 15},
@@ -39,8 +41,9 @@ TEST_F(Engine, StoredLengthIsTakenOnlyWhenItIsAnInteger) {
   };
   for (const Case& c : cases) {
     defaults_->setValue(QStringLiteral("miniDuration"), c.stored);
-    EXPECT_EQ(makeTest("miniDuration", 15)->duration(), c.expected)
-        << "stored index " << c.stored.index();
+    auto t = makeTest("miniDuration", 15);
+    EXPECT_EQ(t->duration(), c.expected) << "stored index " << c.stored.index();
+    EXPECT_EQ(t->remaining(), c.expected) << "before the start it is the length";
   }
 }
 
