@@ -25,12 +25,14 @@ KeyboardBlock::KeyboardBlock(platform::Defaults& defaults, LiveKeys& live,
   QStringList layouts;
   for (KeyboardLayout l : KeyboardLayout::allCases()) layouts << l.title();
   layoutPicker_->setSegments(layouts);
+  layoutPicker_->setAccessibleName(QStringLiteral("Layout"));
   layoutPicker_->setChoiceHandler([this](int i) {
     const KeyboardLayout l = KeyboardLayout::allCases()[size_t(i)];
     defaults_.setText(KeyboardLayout::kDefaultsKey, l.rawValue());
   });
   // Segment order follows KeyboardMode::allCases(): usage, heatmap.
   modePicker_->setSegments({QStringLiteral("Usage"), QStringLiteral("Heatmap")});
+  modePicker_->setAccessibleName(QStringLiteral("View"));
   modePicker_->setChoiceHandler([this](int i) {
     const KeyboardMode m = KeyboardMode::allCases()[size_t(i)];
     defaults_.setText(KeyboardMode::kDefaultsKey, m.rawValue());

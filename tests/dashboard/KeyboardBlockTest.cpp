@@ -60,6 +60,9 @@ TEST_F(KeyboardBlockTest, PickersWriteRawValuesAndEveryBoundViewFollows) {
   KeyboardBlock a(defaults_, live_), b(defaults_, live_);
   EXPECT_EQ(a.layoutPicker()->segments(), QStringList({"MacBook", "Full-size"}));
   EXPECT_EQ(a.modePicker()->segments(), QStringList({"Usage", "Heatmap"}));
+  // Their labels are not shown but name them for assistive technology.
+  EXPECT_EQ(a.layoutPicker()->accessibleName(), "Layout");
+  EXPECT_EQ(a.modePicker()->accessibleName(), "View");
 
   click(*a.layoutPicker(), 1);
   EXPECT_EQ(defaults_.text("keyboardLayout"), "full");
