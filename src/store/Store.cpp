@@ -276,7 +276,7 @@ void Store::flushWord(Day& delta) {
   if (w.size() > 1) {
     const QStringView word(w.front().data(),
                            w.back().data() + w.back().size() - w.front().data());
-    delta.words.add(word.toUtf8().toStdString(), 1);
+    delta.words.add(textrules::canonical(word).toUtf8().toStdString(), 1);
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -71,6 +73,19 @@ bool isWordCharacter(QStringView cluster) {
     c = static_cast<UChar32>(QChar::surrogateToUcs4(cluster[0], cluster[1]));
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
   return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+QString canonical(QStringView text) {
+  // Below U+0300 every character is its own composed form and composes with
+  // nothing: most words need no normalizer.
+  if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x300; }))
+    return text.toString();
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+  if (U_FAILURE(status)) return text.toString();
+  const icu::UnicodeString composed = nfc->normalize(toIcu(text), status);
+  if (U_FAILURE(status)) return text.toString();
+  return QString(reinterpret_cast<const QChar*>(composed.getBuffer()), composed.length());
 }
 
 QString dropLastCluster(const QString& text) {

@@ -7,6 +7,9 @@
 //   word character: a cluster whose first scalar is Alphabetic or has a
 //                   Numeric_Type (decimal, digit, numeric), or the apostrophe
 //                   U+0027 alone; everything else ends a word
+//   word identity:  canonical equivalence; a word is kept in its composed
+//                   form (NFC), so "é" typed as one scalar or as e + accent
+//                   counts as the same word
 //
 // Main thread only (one break iterator is reused across calls).
 #pragma once
@@ -24,6 +27,9 @@ void forEachCluster(const QString& text,
                     const std::function<void(QStringView)>& f);
 
 bool isWordCharacter(QStringView cluster);
+
+// The composed (NFC) form of `text`.
+QString canonical(QStringView text);
 
 // `text` without its last grapheme cluster (empty text stays empty).
 QString dropLastCluster(const QString& text);
