@@ -332,9 +332,12 @@ void TypingTestView::refresh() {
     runningness_.animateTo(running ? 1 : 0, motion::spring(0.35, 1));
   running_->set(QString::number(t_.remaining()), QString::number(testtexts::whole(t_.wpm())),
                 QString::number(t_.liveAccuracy()) + QLatin1Char('%'), isVisible());
-  if (QAbstractButton* b = picker_->button(static_cast<int>(t_.duration())))
+  // A stored length outside int must not select the segment it wraps to.
+  const bool listed = std::find(std::begin(kLengths), std::end(kLengths), t_.duration()) !=
+                      std::end(kLengths);
+  if (QAbstractButton* b = listed ? picker_->button(static_cast<int>(t_.duration())) : nullptr)
     if (!b->isChecked()) b->setChecked(true);
-  if (!picker_->button(static_cast<int>(t_.duration())) && picker_->checkedButton()) {
+  if (!listed && picker_->checkedButton()) {
     picker_->setExclusive(false);
     picker_->checkedButton()->setChecked(false);
     picker_->setExclusive(true);

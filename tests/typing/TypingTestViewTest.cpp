@@ -66,6 +66,23 @@ TEST_F(TypingTestViewTest, StoredLengthSelectsItsSegmentAndBadge) {
   EXPECT_TRUE(v->viewFocused());  // the picker never takes the focus
 }
 
+TEST_F(TypingTestViewTest, OnlyAListedLengthSelectsASegment) {
+  struct Case {
+    int64_t stored;
+    std::optional<int64_t> segment;
+  } cases[] = {
+      {120, 120},
+      {45, std::nullopt},
+      {(int64_t{1} << 32) + 30, std::nullopt},  // not 30 cut to 32 bits
+  };
+  for (const Case& c : cases) {
+    defaults_->setInteger("testDuration", c.stored);
+    auto t = makeTest();
+    auto v = open(*t);
+    EXPECT_EQ(v->pickerValue(), c.segment) << c.stored;
+  }
+}
+
 TEST_F(TypingTestViewTest, FirstKeySwitchesToTheCountdown) {
   auto t = makeTest("testDuration", 30);
   auto v = open(*t);
