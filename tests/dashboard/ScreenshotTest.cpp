@@ -90,6 +90,11 @@ TEST_F(ScreenshotTest, OverviewWithHistory) {
   view.resize(800, 700);
   view.setScope(Scope::of(Scope::Kind::today));
   shoot(view, "overview-narrow.png");
+
+  defaults_.setText("keyboardLayout", "full");
+  defaults_.setText("keyboardMode", "heatmap");
+  view.resize(1300, 900);
+  shoot(view, "overview-full-heatmap.png");
 }
 
 TEST_F(ScreenshotTest, FooterWithoutPermissionWhilePaused) {
