@@ -49,7 +49,7 @@ QWidget* stack(QWidget* parent, int spacing, QWidget* top, QWidget* bottom) {
 
 // The cross drawn for each second with errors.
 QImage crossImage() {
-  const int px = 14;  // drawn at a quarter of this per side by the marker size
+  const int px = 14;  // scaled down to the marker's side when drawn
   QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
@@ -112,7 +112,8 @@ ResultsView::ResultsView(TypingTest& t, TestResult r, const Store& store,
   crosses_ = new QScatterSeries(chart_);
   crosses_->setName(QStringLiteral("errors"));
   crosses_->setLightMarker(crossImage());
-  crosses_->setMarkerSize(7);
+  // A symbol size of 28 square points: the cross's box is sqrt(28) wide.
+  crosses_->setMarkerSize(std::sqrt(28.0));
   crosses_->setColor(errorColor());
   crosses_->setBorderColor(Qt::transparent);
   chart_->addSeries(rawLine_);

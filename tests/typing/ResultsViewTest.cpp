@@ -130,6 +130,9 @@ TEST_F(ResultsViewTest, ChartHasACrossOnTheRawLineForEachSecondWithErrors) {
   EXPECT_EQ(v.speedLine().at(0).y(), t->samples()[0].wpm);
   EXPECT_EQ(v.speedLine().pen().widthF(), 2.5);
   EXPECT_EQ(v.rawLine().pen().widthF(), 1.5);
+  // A symbol size of 28 is the cross's area in square points, not its side.
+  const double side = v.errorCrosses().markerSize();
+  EXPECT_NEAR(side * side, 28, 1e-9);
 }
 
 TEST_F(ResultsViewTest, SpeedCountsUpFromZeroOnceShown) {
