@@ -47,16 +47,18 @@ QWidget* stack(QWidget* parent, int spacing, QWidget* top, QWidget* bottom) {
   return w;
 }
 
-// The cross drawn for each second with errors.
+// The cross (×, two diagonal bars) drawn for each second with errors.
 QImage crossImage() {
   const int px = 14;  // scaled down to the marker's side when drawn
   QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
-  const double bar = px * 0.34;
-  p.fillRect(QRectF((px - bar) / 2, 0, bar, px), errorColor());
-  p.fillRect(QRectF(0, (px - bar) / 2, px, bar), errorColor());
+  const double bar = px * 0.3;
+  p.translate(px / 2.0, px / 2.0);
+  p.rotate(45);
+  p.fillRect(QRectF(-bar / 2, -px / 2.0, bar, px), errorColor());
+  p.fillRect(QRectF(-px / 2.0, -bar / 2, px, bar), errorColor());
   return img;
 }
 

@@ -4,6 +4,7 @@
 
 #include "typing/ResultsView.h"
 #include "typing/TestTexts.h"
+#include "typing/WordStyle.h"
 
 #include <QLabel>
 #include <QLineSeries>
@@ -133,6 +134,17 @@ TEST_F(ResultsViewTest, ChartHasACrossOnTheRawLineForEachSecondWithErrors) {
   // A symbol size of 28 is the cross's area in square points, not its side.
   const double side = v.errorCrosses().markerSize();
   EXPECT_NEAR(side * side, 28, 1e-9);
+  // The cross symbol is the diagonal one (the chart's plus is another
+  // symbol): its arms reach towards the corners, not the edges' middles.
+  const QImage cross = v.errorCrosses().lightMarker();
+  const int w = cross.width(), h = cross.height();
+  for (QPoint corner : {QPoint(w / 4, h / 4), QPoint(w - 1 - w / 4, h - 1 - h / 4),
+                        QPoint(w - 1 - w / 4, h / 4), QPoint(w / 4, h - 1 - h / 4)}) {
+    EXPECT_EQ(cross.pixelColor(corner).rgb(), errorColor().rgb()) << corner.x() << "," << corner.y();
+  }
+  for (QPoint middle : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h - 1), QPoint(w - 1, h / 2)}) {
+    EXPECT_EQ(cross.pixelColor(middle).alpha(), 0) << middle.x() << "," << middle.y();
+  }
 }
 
 TEST_F(ResultsViewTest, SpeedCountsUpFromZeroOnceShown) {
