@@ -128,9 +128,7 @@ QString relative(double time, double now) {
   };
   static constexpr Unit kUnits[] = {
       {UCAL_YEAR, UDAT_REL_UNIT_YEAR},      {UCAL_MONTH, UDAT_REL_UNIT_MONTH},
-      {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY},
-      {UCAL_HOUR_OF_DAY, UDAT_REL_UNIT_HOUR}, {UCAL_MINUTE, UDAT_REL_UNIT_MINUTE},
-      {UCAL_SECOND, UDAT_REL_UNIT_SECOND}};
+      {UCAL_WEEK_OF_YEAR, UDAT_REL_UNIT_WEEK}, {UCAL_DATE, UDAT_REL_UNIT_DAY}};
   // Each difference advances the calendar by the whole amount found, so the
   // next, smaller unit measures only what is left.
   URelativeDateTimeUnit unit = UDAT_REL_UNIT_SECOND;
@@ -142,6 +140,25 @@ QString relative(double time, double now) {
       unit = u.unit;
       amount = d;
       break;
+    }
+  }
+  // Under a calendar day, hours are elapsed time, not wall-clock time: the
+  // clocks may have been put forward or back in between.
+  if (amount == 0) {
+    const double elapsed = time - now;
+    struct Span {
+      double seconds;
+      URelativeDateTimeUnit unit;
+    };
+    static constexpr Span kSpans[] = {
+        {3600, UDAT_REL_UNIT_HOUR}, {60, UDAT_REL_UNIT_MINUTE}, {1, UDAT_REL_UNIT_SECOND}};
+    for (const Span& s : kSpans) {
+      const double d = std::trunc(elapsed / s.seconds);
+      if (d != 0) {
+        unit = s.unit;
+        amount = int32_t(d);
+        break;
+      }
     }
   }
   icu::UnicodeString out;

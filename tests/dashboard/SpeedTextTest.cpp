@@ -103,6 +103,24 @@ TEST_F(SpeedTextTest, DatesAreInTheLocalTimeZone) {
   EXPECT_EQ(speedtext::relative(t, t + 3 * 3600), "3 hours ago");
 }
 
+TEST_F(SpeedTextTest, RelativeHoursCountElapsedTimeAcrossAClockChange) {
+  ScopedTimeZone newYork("America/New_York");
+  struct Case {
+    double now, offset;
+    const char* text;
+  } cases[] = {
+      // 2024-03-10 04:00 EDT; three hours earlier the clocks read 00:00 EST.
+      {1710057600.0, -3 * 3600, "3 hours ago"},
+      // 2024-11-03 01:00 EST; two hours earlier the clocks read 00:00 EDT.
+      {1730613600.0, -2 * 3600, "2 hours ago"},
+      {1730613600.0, -2 * 3600 + 30 * 60, "1 hour ago"},
+      // Across the change a day is still a calendar day.
+      {1710057600.0, -86400 + 3600, "yesterday"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(speedtext::relative(c.now + c.offset, c.now), c.text) << c.now << " " << c.offset;
+}
+
 TEST_F(SpeedTextTest, RelativeDatesNameTheLargestWholeCalendarUnit) {
   struct Case {
     double offset;  // of the date from now, seconds
