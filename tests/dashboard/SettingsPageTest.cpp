@@ -96,6 +96,58 @@ TEST_F(SettingsPageTest, FourSectionsWithTheirRowsAndFooter) {
   EXPECT_EQ(p->lengthPicker()->count(), 3) << "the mini test offers no 120 s";
 }
 
+TEST_F(SettingsPageTest, EveryPickerOffersItsEntriesInOrder) {
+  makeStore();
+  makeTyping();
+  auto p = page();
+  struct Expected {
+    QComboBox* box;
+    QStringList entries;
+  } expected[] = {
+      {p->thresholdPicker(), {"60 wpm", "80 wpm", "100 wpm", "120 wpm", "140 wpm"}},
+      {p->lengthPicker(), {"15 seconds", "30 seconds", "60 seconds"}},
+      {p->showPicker(), {"Words today", "Current WPM"}},
+      {p->refreshPicker(), {"Live", "Every minute", "Every 10 minutes", "Every hour"}},
+      {p->layoutPicker(), {"MacBook", "Full-size"}},
+  };
+  for (const Expected& e : expected) {
+    QStringList entries;
+    for (int i = 0; i < e.box->count(); ++i) entries << e.box->itemText(i);
+    EXPECT_EQ(entries, e.entries);
+  }
+
+  // Each entry assigns its own value.
+  const int64_t thresholds[] = {60, 80, 100, 120, 140};
+  for (int i = 0; i < 5; ++i) {
+    choose(p->thresholdPicker(), i);
+    EXPECT_EQ(mini_->threshold(), thresholds[i]);
+  }
+  const int64_t periods[] = {0, 60, 600, 3600};
+  for (int i = 0; i < 4; ++i) {
+    choose(p->refreshPicker(), i);
+    EXPECT_EQ(store_->refresh(), periods[i]);
+    EXPECT_EQ(defaults_.integer("refresh"), periods[i]);
+  }
+}
+
+TEST_F(SettingsPageTest, StoredOffSettingsDisableTheirPickersFromTheStart) {
+  defaults_.setBool("autoTestOn", false);
+  defaults_.setBool("menuShowsWPM", true);
+  defaults_.setBool("paused", true);
+  makeStore();
+  makeTyping();
+  auto p = page();
+  EXPECT_FALSE(p->autoOpenToggle()->isChecked());
+  EXPECT_FALSE(p->thresholdPicker()->isEnabled());
+  EXPECT_EQ(shown(p->showPicker()), "Current WPM");
+  EXPECT_FALSE(p->refreshPicker()->isEnabled());
+  EXPECT_FALSE(p->trackToggle()->isChecked());
+
+  // The menu's Tracking item switches the same setting.
+  store_->setPaused(false);
+  EXPECT_TRUE(p->trackToggle()->isChecked());
+}
+
 TEST_F(SettingsPageTest, DisabledPickersKeepTheirValues) {
   makeStore();
   makeTyping();
