@@ -24,19 +24,23 @@ QString SingleInstance::defaultFolder() {
 }
 
 bool SingleInstance::claim() {
-  if (lock_.tryLock(0)) {
+  auto takeLock = [this] {
+    if (!lock_.tryLock(0)) return false;
     // We hold the lock, so a socket file left behind is a dead instance's.
     QLocalServer::removeServer(socketPath_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     server_.listen(socketPath_);
     return true;
-  }
+  };
+  if (takeLock()) return true;
   // Without a usable lock file (folder missing or read-only) run unguarded
   // rather than not at all.
   if (lock_.error() != QLockFile::LockFailedError) return true;
 
-  // The first instance may still be starting: give it time to listen.
+  // The first instance may still be starting: give it time to listen. Or it
+  // may be quitting: once it lets go of the lock, this one takes over.
   for (int attempt = 0; attempt < 20; ++attempt) {
+    if (takeLock()) return true;
     QLocalSocket s;
     s.connectToServer(socketPath_);
     if (s.waitForConnected(250)) {

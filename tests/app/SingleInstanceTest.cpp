@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(SingleInstance, ASecondClaimAsksTheFirstToComeForward) {
@@ -46,6 +48,27 @@ TEST(SingleInstance, ALockLeftByADeadProcessIsTakenOver) {
   lock.close();
   SingleInstance next(tmp.path());
   EXPECT_TRUE(next.claim());
+}
+
+TEST(SingleInstance, ALockFreedWhileWaitingForTheFirstIsTaken) {
+  // A running instance that is quitting: its lock is held by a live process
+  // (this one) but it no longer listens, and it lets go a moment later.
+  QTemporaryDir tmp;
+  const QString lockPath = tmp.path() + "/velquist.lock";
+  QFile lock(lockPath);
+  ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+  lock.write(QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+             QCoreApplication::applicationName().toUtf8() + "\n" +
+             QSysInfo::machineHostName().toUtf8() + "\n");
+  lock.close();
+  std::thread quitting([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    QFile::remove(lockPath);
+  });
+  SingleInstance next(tmp.path());
+  const bool claimed = next.claim();
+  quitting.join();
+  EXPECT_TRUE(claimed);  // not left with no instance at all
 }
 
 }  // namespace
