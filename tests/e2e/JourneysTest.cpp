@@ -1,0 +1,238 @@
+// The journeys a user takes with the real binary: the first launch, typing
+// into another application, the tray menu's rows, quitting, a restart that
+// keeps counting where it stopped, and the launch at login.
+#include "Session.h"
+
+#include "platform/Defaults.h"
+#include "platform/XdgLoginItem.h"
+#include "store/StatsFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using e2e::Session;
+using e2e::waitUntil;
+using e2e::XWindow;
+
+namespace {
+
+QString textEntryPath() {
+  return QCoreApplication::applicationDirPath() + "/velquist_textentry";
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class Journeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString missing = e2e::missingTools(true);
+    if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString();
+    s_ = std::make_unique<Session>();
+    ASSERT_TRUE(s_->ok()) << "Xvfb did not start";
+  }
+
+  // Opens the other application, "Text Entry", and returns its window.
+  XWindow openTextEntry() {
+    s_->spawn(textEntryPath(), {entryFile()});
+    std::optional<XWindow> w;
+    waitUntil(
+        [&] {
+          for (const XWindow& x : s_->windows())
+            if (x.title == "Text Entry" && x.viewable) w = x;
+          return w.has_value();
+        },
+        10000);
+    EXPECT_TRUE(w) << "the text-entry window did not show";
+    return w.value_or(XWindow{});
+  }
+  QString entryFile() const { return s_->home() + "/typed.txt"; }
+
+  // Launches and waits for the tray icon; the keyboard tap starts right after.
+  void launchWithTray(const QStringList& args = {}) {
+    s_->startTray();
+    ASSERT_TRUE(s_->launch(args));
+    ASSERT_TRUE(waitUntil([&] { return s_->trayIcon().has_value(); }, 15000)) << "no tray icon";
+    QThread::msleep(700);
+  }
+
+  // Opens the tray menu with a click on the icon and picks the `n`th row
+  // that can be chosen (1: "Open Velquist", 2: "Speed Test…", 3: "Mini Test",
+  // 4: "Tracking", 5: "Settings…", 6: "Quit").
+  void chooseMenuRow(int n) {
+    const std::optional<XWindow> icon = s_->trayIcon();
+    ASSERT_TRUE(icon);
+    const size_t before = s_->appWindowsShown().size();
+    s_->click(icon->geometry.center().x(), icon->geometry.center().y());
+    ASSERT_TRUE(waitUntil([&] { return s_->appWindowsShown().size() > before; }, 5000))
+        << "the menu did not open";
+    QThread::msleep(300);
+    QStringList keys{"key", "--delay", "80"};
+    for (int i = 0; i < n; ++i) keys << "Down";
+    keys << "Return";
+    s_->xdotool(keys);
+  }
+
+  bool windowShown(const QString& title, int ms = 5000) {
+    return waitUntil([&] { return s_->appWindow(title).has_value(); }, ms);
+  }
+  bool dashboardShown(int ms = 5000) {
+    return waitUntil([&] { return s_->dashboard().has_value(); }, ms);
+  }
+
+  // Typing quickly (xdotool, and the menu's arrow keys count too) would open
+  // the mini test, which takes the keyboard; journeys that are not about it
+  // turn its automatic opening off first.
+  void noAutomaticMiniTest() { platform::Defaults(s_->defaultsPath()).setBool("autoTestOn", false); }
+
+  platform::Defaults defaults() const { return platform::Defaults(s_->defaultsPath()); }
+
+  std::unique_ptr<Session> s_;
+};
+
+TEST_F(Journeys, FirstLaunchWritesItsStateAndALaterOffIsRespected) {
+  launchWithTray();
+  EXPECT_TRUE(dashboardShown()) << "a normal launch shows the dashboard";
+  const std::optional<XWindow> dash = s_->dashboard();
+  ASSERT_TRUE(dash);
+  EXPECT_GE(dash->geometry.width(), 900);
+  EXPECT_GE(dash->geometry.height(), 640);
+
+  // The first launch is recorded, and it turned launch at login on: an
+  // autostart entry that starts this binary with the login marker.
+  EXPECT_TRUE(waitUntil([&] { return defaults().boolValue("didInit"); }, 5000));
+  ASSERT_TRUE(QFile::exists(s_->autostartPath()));
+  const QStringList exec =
+      platform::parseDesktopExec(QString::fromUtf8(readAll(s_->autostartPath()))
+                                     .section("\nExec=", 1, 1)
+                                     .section('\n', 0, 0));
+  ASSERT_EQ(exec.size(), 2) << exec.join(' ').toStdString();
+  EXPECT_EQ(QFileInfo(exec[0]).canonicalFilePath(),
+            QFileInfo(s_->app().program()).canonicalFilePath());
+  EXPECT_EQ(exec[1], platform::kLoginMarker);
+
+  // Typed words are private: the data folder is the user's alone.
+  EXPECT_EQ(QFileInfo(s_->dataDir()).permissions() & 0x0077, 0);
+  ASSERT_TRUE(s_->signalAndWait(SIGTERM));
+  EXPECT_FALSE(QFile::exists(s_->statsPath())) << "nothing typed, nothing written";
+
+  // The user took launch at login away; the next launch leaves it off.
+  ASSERT_TRUE(QFile::remove(s_->autostartPath()));
+  ASSERT_TRUE(s_->launch());
+  ASSERT_TRUE(dashboardShown(15000));
+  QThread::msleep(500);
+  EXPECT_FALSE(QFile::exists(s_->autostartPath()));
+  EXPECT_TRUE(s_->signalAndWait(SIGTERM));
+}
+
+TEST_F(Journeys, TypingInAnotherApplicationIsCountedExactly) {
+  noAutomaticMiniTest();
+  launchWithTray({platform::kLoginMarker});  // no window of its own in the way
+  const XWindow entry = openTextEntry();
+
+  // H, D and ! are typed with Shift: three presses of left Shift (56).
+  const QString text = "Hi, you. Don't stop at 2024!\n";
+  s_->typeInto(entry, text.chopped(1));
+  s_->xdotool({"key", "Return"});  // xdotool types "\n" as Linefeed, a key no keyboard has
+  ASSERT_TRUE(waitUntil([&] { return readAll(entryFile()) == text.toUtf8(); }, 5000))
+      << "the application did not get every key: " << readAll(entryFile()).toStdString();
+  QThread::msleep(300);
+  ASSERT_TRUE(s_->signalAndWait(SIGTERM));
+
+  const QJsonObject day = s_->onlyDay();
+  ASSERT_FALSE(day.isEmpty()) << readAll(s_->statsPath()).toStdString();
+  const int keyDowns = static_cast<int>(text.size());
+  EXPECT_EQ(day["chars"].toInt(), keyDowns);
+  EXPECT_EQ(day["total"].toInt(), keyDowns + 3);
+  EXPECT_EQ(day["wordCount"].toInt(), 6);
+  EXPECT_EQ(day["sentences"].toInt(), 2);
+  const QJsonObject words = day["words"].toObject();
+  EXPECT_EQ(words.size(), 6);
+  for (const char* w : {"hi", "you", "don't", "stop", "at", "2024"})
+    EXPECT_EQ(words[w].toInt(), 1) << w;
+  const QJsonObject keys = day["keys"].toObject();
+  EXPECT_EQ(keys["56"].toInt(), 3) << "Shift";
+  EXPECT_EQ(keys["4"].toInt(), 1) << "H";
+  EXPECT_EQ(keys["36"].toInt(), 1) << "Return";
+  EXPECT_EQ(keys["49"].toInt(), 5) << "Space";
+  int hours = 0;
+  for (const QJsonValue& h : day["hours"].toArray()) hours += h.toInt();
+  EXPECT_EQ(hours, keyDowns + 3);
+  EXPECT_EQ(day["hours"].toArray().size(), 24);
+}
+
+TEST_F(Journeys, MenuRowsOpenWindowsPauseTrackingAndQuitSaves) {
+  noAutomaticMiniTest();
+  launchWithTray({platform::kLoginMarker});
+  EXPECT_TRUE(s_->appWindowsShown().empty()) << "a login launch opens no window";
+
+  chooseMenuRow(1);
+  EXPECT_TRUE(dashboardShown()) << "Open Velquist";
+  chooseMenuRow(2);
+  EXPECT_TRUE(windowShown("Speed Test")) << "Speed Test…";
+
+  const XWindow entry = openTextEntry();
+  s_->typeInto(entry, "counted words ");
+  chooseMenuRow(4);  // Tracking off
+  EXPECT_TRUE(waitUntil([&] { return defaults().boolValue("paused"); }, 5000));
+  s_->typeInto(entry, "ignored while paused ");
+  chooseMenuRow(4);  // Tracking on
+  EXPECT_TRUE(waitUntil([&] { return defaults().boolean("paused") == false; }, 5000));
+  s_->typeInto(entry, "counted again ");
+  ASSERT_TRUE(waitUntil([&] { return readAll(entryFile()).endsWith("counted again "); }, 5000));
+
+  chooseMenuRow(5);
+  EXPECT_TRUE(dashboardShown()) << "Settings…";
+
+  // Quit saves at once: well inside the 5-second period, nothing is lost.
+  chooseMenuRow(6);
+  ASSERT_TRUE(s_->app().waitForFinished(10000)) << "Quit did not end the process";
+  EXPECT_EQ(s_->app().exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(s_->app().exitCode(), 0);
+  const QJsonObject words = s_->onlyDay()["words"].toObject();
+  EXPECT_EQ(words.keys(), (QStringList{"again", "counted", "words"}));
+  EXPECT_EQ(words["counted"].toInt(), 2);
+  EXPECT_EQ(s_->onlyDay()["wordCount"].toInt(), 4);
+}
+
+TEST_F(Journeys, RestartKeepsCountingAndTheLoginEntryOpensNoWindow) {
+  // A normal launch, some typing, the end of the session.
+  noAutomaticMiniTest();
+  launchWithTray();
+  ASSERT_TRUE(dashboardShown());
+  const XWindow entry = openTextEntry();
+  s_->typeInto(entry, "first run ");
+  QThread::msleep(300);
+  ASSERT_TRUE(s_->signalAndWait(SIGTERM));
+  ASSERT_EQ(s_->onlyDay()["wordCount"].toInt(), 2);
+
+  // The session starts it again through the autostart entry's command.
+  const QString line = QString::fromUtf8(readAll(s_->autostartPath())).section("\nExec=", 1, 1).section('\n', 0, 0);
+  const QStringList exec = platform::parseDesktopExec(line);
+  ASSERT_EQ(exec.size(), 2);
+  ASSERT_TRUE(s_->launch(exec.mid(1)));
+  ASSERT_TRUE(waitUntil([&] { return s_->trayIcon().has_value(); }, 15000));
+  QThread::msleep(1500);  // time for a wrongly opened window to appear
+  EXPECT_TRUE(s_->appWindowsShown().empty()) << "a login launch opens no window";
+
+  s_->typeInto(entry, "second run first ");
+  QThread::msleep(300);
+  ASSERT_TRUE(s_->signalAndWait(SIGINT));
+  const QJsonObject day = s_->onlyDay();
+  EXPECT_EQ(day["wordCount"].toInt(), 5);
+  EXPECT_EQ(day["words"].toObject()["first"].toInt(), 2);
+  EXPECT_EQ(day["words"].toObject()["second"].toInt(), 1);
+  EXPECT_EQ(day["chars"].toInt(), 10 + 17);
+}
+
+}  // namespace
