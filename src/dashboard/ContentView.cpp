@@ -278,6 +278,9 @@ void ContentView::showPage() {
 
   if (frame_) {
     detail_->removeWidget(frame_);
+    // Hidden at once: until the event loop deletes it the old frame would
+    // still draw, over the toolbar, in a window grabbed meanwhile.
+    frame_->hide();
     frame_->deleteLater();
     frame_ = page_ = nullptr;
   }

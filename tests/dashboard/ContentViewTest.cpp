@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,19 @@ TEST_F(ContentViewTest, TheSidebarChoosesThePageAndIgnoresAnEmptySelection) {
   QWidget* page = v->currentPage();
   store_->setPage(Page::settings);
   EXPECT_EQ(v->currentPage(), page);
+}
+
+TEST_F(ContentViewTest, AReplacedPageIsHiddenBeforeItIsDeleted) {
+  makeStore();
+  auto v = shell();
+  // Without an event loop the deferred deletion never comes, as in a tool
+  // that grabs the window at once: the old frame must not draw meanwhile.
+  QPointer<QWidget> old = v->pageFrame();
+  store_->setPage(Page::speed);
+  settle();
+  ASSERT_FALSE(old.isNull());
+  EXPECT_FALSE(old->isVisible());
+  EXPECT_TRUE(v->pageFrame()->isVisible());
 }
 
 TEST_F(ContentViewTest, FooterShowsTheLiveSpeedAndPause) {

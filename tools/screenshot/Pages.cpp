@@ -15,7 +15,6 @@
 #include "typing/WordStyle.h"
 #include "typing/WordsView.h"
 
-#include <QCoreApplication>
 #include <QMessageBox>
 
 #include <QApplication>
@@ -80,9 +79,6 @@ QWidget* dashboard(Fixture& f, Page page) {
   view->setPageFactory(Page::settings, [&f](ContentView& shell) -> QWidget* {
     return new SettingsPage(shell.store(), miniTest(f), f.test(), hotKey(f), shell.defaults());
   });
-  // The page frame built before the factories were installed goes now; the
-  // tool's event pumping never reaches deferred deletions.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   view->resize(1100, 820);
   return view;
 }
