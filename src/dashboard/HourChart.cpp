@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -23,11 +24,13 @@ QColor withAlpha(QColor c, double a) {
   return c;
 }
 
+QPen gridPen() { return QPen(withAlpha(theme::text(), 0.12), 1); }
+
 void styleAxis(QAbstractAxis* axis) {
   axis->setLabelsFont(theme::font(TextRole::caption));
   axis->setLabelsColor(theme::secondaryText());
   axis->setLinePen(Qt::NoPen);
-  axis->setGridLinePen(QPen(withAlpha(theme::text(), 0.12), 1));
+  axis->setGridLinePen(gridPen());
   axis->setShadesVisible(false);
 }
 
@@ -54,9 +57,12 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
   auto* x = new QCategoryAxis();
   x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   x->setStartValue(-0.5);
-  for (int h : {0, 6, 12, 18, 23}) x->append(QString::number(h), h);
+  for (int h : kMarkedHours) x->append(QString::number(h), h);
   x->setRange(-0.5, 23.5);
   styleAxis(x);
+  // A category axis also rules both plot edges; drawBackground draws the
+  // hours' own grid lines and ticks instead.
+  x->setGridLineVisible(false);
   chart->addAxis(x, Qt::AlignBottom);
   series->attachAxis(x);
 
@@ -136,6 +142,19 @@ std::optional<int> HourChart::hourAt(QPointF viewPos) const {
   if (!c->plotArea().contains(chartPos)) return std::nullopt;
   const QPointF value = c->mapToValue(chartPos);
   return int(std::floor(value.x() + 0.5));
+}
+
+void HourChart::drawBackground(QPainter* painter, const QRectF& rect) {
+  QChartView::drawBackground(painter, rect);
+  QChart* c = chart();
+  const QRectF plot = c->mapRectToScene(c->plotArea());
+  painter->save();
+  painter->setPen(gridPen());
+  for (int h : kMarkedHours) {
+    const double x = c->mapToScene(c->mapToPosition(QPointF(h, 0))).x();
+    painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + kTickLength));
+  }
+  painter->restore();
 }
 
 void HourChart::mouseMoveEvent(QMouseEvent* e) {

@@ -38,9 +38,13 @@ class HourChart : public QChartView {
   int valueUpdates() const { return valueUpdates_; }
 
   static constexpr int kHeight = 140;
+  // The hours that carry a grid line, a tick and a label.
+  static constexpr std::array<int, 5> kMarkedHours = {0, 6, 12, 18, 23};
+  static constexpr double kTickLength = 4;
   static constexpr double kDimmed = 0.35;
 
  protected:
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QMouseEvent>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,4 +179,46 @@ TEST_F(OverviewTest, AHiddenPageCatchesUpWhenShown) {
   EXPECT_EQ(o->tile(1)->value(), "0");
   o->show();
   EXPECT_EQ(o->tile(1)->value(), "1");
+}
+
+TEST(HourChartTest, TheHourAxisIsMarkedOnlyAtItsFiveHours) {
+  HourChart chart;
+  chart.resize(480, HourChart::kHeight);
+  chart.show();
+  QApplication::processEvents();
+  QChart* c = chart.chart();
+  auto toView = [&](QPointF inChart) {
+    return chart.mapFromScene(c->mapToScene(inChart));
+  };
+  auto viewX = [&](double hour) {
+    return toView(c->mapToPosition(QPointF(hour, 0))).x();
+  };
+  const QImage shot = chart.grab().toImage();
+  const QRgb background = shot.pixel(viewX(3), toView(c->plotArea().center()).y());
+  // The middle of each run of marked pixels along row y, under the plot
+  // (the value axis's labels stand beside it).
+  const int left = viewX(-0.5) - 3, right = viewX(23.5) + 3;
+  auto marksOnRow = [&](int y) {
+    std::vector<int> marks;
+    for (int x = left, start = -1; x <= right; ++x) {
+      const bool marked = x < right && shot.pixel(x, y) != background;
+      if (marked && start < 0) start = x;
+      if (!marked && start >= 0) {
+        marks.push_back((start + x - 1) / 2);
+        start = -1;
+      }
+    }
+    return marks;
+  };
+  // Halfway up the empty plot only the vertical grid lines cross; just below
+  // it, only the ticks. Neither plot edge is ruled.
+  const int rows[] = {toView(c->plotArea().center()).y(),
+                      toView(c->plotArea().bottomLeft()).y() + 2};
+  for (int y : rows) {
+    const std::vector<int> marks = marksOnRow(y);
+    ASSERT_EQ(marks.size(), HourChart::kMarkedHours.size())
+        << "row " << y << ": " << ::testing::PrintToString(marks);
+    for (size_t i = 0; i < marks.size(); ++i)
+      EXPECT_NEAR(marks[i], viewX(HourChart::kMarkedHours[i]), 1) << "row " << y;
+  }
 }
