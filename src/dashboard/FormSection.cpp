@@ -74,13 +74,22 @@ void FormSection::addRow(const QString& text, QWidget* control) {
   auto* h = new QHBoxLayout(row);
   h->setContentsMargins(0, 4, 0, 4);
   h->setSpacing(12);
-  h->addWidget(label(text, theme::font(TextRole::body), theme::text(), row), 0,
-               Qt::AlignVCenter);
+  QLabel* name = label(text, theme::font(TextRole::body), theme::text(), row);
+  QPalette dim = name->palette();
+  dim.setColor(QPalette::Disabled, QPalette::WindowText, theme::tertiaryText());
+  name->setPalette(dim);
+  h->addWidget(name, 0, Qt::AlignVCenter);
   h->addStretch(1);
   control->setParent(row);
   h->addWidget(control, 0, Qt::AlignVCenter);
   rows_->addWidget(row);
   labels_ << text;
+  labelWidgets_ << name;
+}
+
+void FormSection::setRowEnabled(QWidget* control, bool enabled) {
+  // The control's parent is its row (see addRow).
+  control->parentWidget()->setEnabled(enabled);
 }
 
 QString FormSection::heading() const { return heading_->text(); }

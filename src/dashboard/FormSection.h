@@ -17,11 +17,16 @@ class FormSection : public QWidget {
 
   // Adds a row labelled `label` holding `control` (taken over).
   void addRow(const QString& label, QWidget* control);
+  // Enables or disables the row of `control` as a whole: a disabled row's
+  // label is dimmed along with its control.
+  void setRowEnabled(QWidget* control, bool enabled);
 
   QString heading() const;
   QString footer() const;
   // The row labels, top to bottom.
   QStringList rowLabels() const;
+  // The label of row `i`, for tests.
+  QLabel* rowLabel(int i) const { return labelWidgets_.at(i); }
 
   static constexpr int kRowHeight = 38;
 
@@ -31,4 +36,5 @@ class FormSection : public QWidget {
   QWidget* panel_;
   QVBoxLayout* rows_;
   QStringList labels_;
+  QList<QLabel*> labelWidgets_;
 };

@@ -200,14 +200,14 @@ SettingsPage::SettingsPage(Store& store, MiniTest& mini, TypingTest& shared, Hot
 void SettingsPage::refreshMini() {
   autoOpen_->setChecked(mini_.autoOpen());
   choose(threshold_, mini_.threshold());
-  threshold_->setEnabled(mini_.autoOpen());
+  sections_[0]->setRowEnabled(threshold_, mini_.autoOpen());
   choose(length_, mini_.test().duration());
 }
 
 void SettingsPage::refreshMenuBar() {
   choose(show_, store_.menuShowsWPM() ? 1 : 0);
   choose(refresh_, store_.refresh());
-  refresh_->setEnabled(!store_.menuShowsWPM());
+  sections_[1]->setRowEnabled(refresh_, !store_.menuShowsWPM());
 }
 
 void SettingsPage::refreshGeneral() {

@@ -155,12 +155,20 @@ TEST_F(SettingsPageTest, DisabledPickersKeepTheirValues) {
   choose(p->thresholdPicker(), 3);
   EXPECT_EQ(mini_->threshold(), 120);
 
+  // The whole picker is disabled: its label dims with it.
+  const auto dimmed = [](QLabel* label) {
+    return !label->isEnabled() && label->palette().color(QPalette::Disabled, QPalette::WindowText) !=
+                                      label->palette().color(QPalette::Active, QPalette::WindowText);
+  };
   p->autoOpenToggle()->click();
   EXPECT_FALSE(mini_->autoOpen());
   EXPECT_FALSE(p->thresholdPicker()->isEnabled());
+  EXPECT_TRUE(dimmed(p->section(0)->rowLabel(1)));
+  EXPECT_TRUE(p->section(0)->rowLabel(0)->isEnabled());
   EXPECT_EQ(shown(p->thresholdPicker()), "120 wpm");
   p->autoOpenToggle()->click();
   EXPECT_TRUE(p->thresholdPicker()->isEnabled());
+  EXPECT_TRUE(p->section(0)->rowLabel(1)->isEnabled());
   EXPECT_EQ(shown(p->thresholdPicker()), "120 wpm");
   EXPECT_EQ(mini_->threshold(), 120);
 
@@ -168,10 +176,12 @@ TEST_F(SettingsPageTest, DisabledPickersKeepTheirValues) {
   choose(p->showPicker(), 1);
   EXPECT_TRUE(store_->menuShowsWPM());
   EXPECT_FALSE(p->refreshPicker()->isEnabled());
+  EXPECT_TRUE(dimmed(p->section(1)->rowLabel(1)));
   EXPECT_EQ(shown(p->refreshPicker()), "Every 10 minutes");
   EXPECT_EQ(store_->refresh(), 600);
   choose(p->showPicker(), 0);
   EXPECT_TRUE(p->refreshPicker()->isEnabled());
+  EXPECT_TRUE(p->section(1)->rowLabel(1)->isEnabled());
 }
 
 TEST_F(SettingsPageTest, StoredValuesOutsideTheEntriesShowNoEntryAndStay) {
