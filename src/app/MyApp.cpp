@@ -42,6 +42,9 @@ MyApp::MyApp() {
   menu_ = std::make_unique<MenuView>(Store::shared(), scenes, &bestTestWPM);
   tray_ = std::make_unique<TrayItem>(Store::shared(), menu_->menu());
   tray_->icon().show();
+  // Fast typing may open the mini test: the store offers its live speed once
+  // its window holds 20 key-downs, and the mini test decides.
+  connect(&Store::shared(), &Store::speedSampled, &MiniTest::shared(), &MiniTest::check);
 }
 
 MyApp::~MyApp() = default;
