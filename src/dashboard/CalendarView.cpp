@@ -171,7 +171,11 @@ void CalendarView::refresh() {
     if (resized) grid_->updateGeometry();
     grid_->update();
   }
-  title_->setText(title());
+  // The title costs a locale pattern lookup: made again only for another month.
+  if (titled_ != month_) {
+    titled_ = month_;
+    title_->setText(title());
+  }
   // The hovered day's figures may have changed too.
   const CalendarFooter f = calendarFooter(hoverKey_, store_.days());
   footer_->setText(f.text);

@@ -62,6 +62,7 @@ class CalendarView : public QWidget {
 
   const Store& store_;
   QDate month_;
+  QDate titled_;  // the month the title shows
   QString today_;
   Scope scope_;
   std::optional<QString> hoverKey_;
