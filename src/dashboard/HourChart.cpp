@@ -1,16 +1,17 @@
 #include "dashboard/HourChart.h"
 
 #include "dashboard/ChartScale.h"
+#include "dashboard/Format.h"
 #include "platform/Theme.h"
 
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,10 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
   chart->setBackgroundVisible(false);
   chart->setPlotAreaBackgroundVisible(false);
   chart->legend()->hide();
-  chart->setMargins(QMargins(0, 0, 0, 0));
+  // Room above the plot for the top value label, centred on the top line.
+  const int labelHalf =
+      int(std::ceil(QFontMetricsF(theme::font(TextRole::caption)).height() / 2));
+  chart->setMargins(QMargins(0, labelHalf, 0, 0));
   chart->layout()->setContentsMargins(0, 0, 0, 0);
   chart->setBackgroundRoundness(0);
   chart->setAnimationOptions(QChart::NoAnimation);
@@ -66,13 +70,13 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
   chart->addAxis(x, Qt::AlignBottom);
   series->attachAxis(x);
 
-  yAxis_ = new QValueAxis();
-  yAxis_->setLabelFormat(QStringLiteral("%.0f"));
-  yAxis_->setTickType(QValueAxis::TicksDynamic);
-  yAxis_->setTickAnchor(0);
-  yAxis_->setTickInterval(double(scale_.step));
-  yAxis_->setRange(0, double(scale_.max));
+  // The value axis names its ticks itself, so the counts read like every
+  // other count of the dashboard (1,000); drawBackground rules them.
+  yAxis_ = new QCategoryAxis();
+  yAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   styleAxis(yAxis_);
+  yAxis_->setGridLineVisible(false);
+  applyScale();
   chart->addAxis(yAxis_, Qt::AlignRight);
   series->attachAxis(yAxis_);
 
@@ -101,16 +105,18 @@ void HourChart::setHours(const std::vector<int64_t>& hours) {
   ++valueUpdates_;
   const AxisScale scale = niceAxis(top);
   if (scale == scale_) return;
-  // Range and interval change in the order that never asks the axis for
-  // more than a few ticks (each tick is a label and a grid line).
-  if (scale.step > scale_.step) {
-    yAxis_->setTickInterval(double(scale.step));
-    yAxis_->setRange(0, double(scale.max));
-  } else {
-    yAxis_->setRange(0, double(scale.max));
-    yAxis_->setTickInterval(double(scale.step));
-  }
   scale_ = scale;
+  applyScale();
+}
+
+void HourChart::applyScale() {
+  for (const QString& label : yAxis_->categoriesLabels()) yAxis_->remove(label);
+  // Each tick ends a category and is labelled on its value; the first, empty
+  // category ends at 0 so that 0 is labelled too.
+  yAxis_->setStartValue(0);
+  for (int64_t v = 0; v <= scale_.max; v += scale_.step)
+    yAxis_->append(format::grouped(v), double(v));
+  yAxis_->setRange(0, double(scale_.max));
 }
 
 void HourChart::setSelected(std::optional<int> hour) {
@@ -153,6 +159,10 @@ void HourChart::drawBackground(QPainter* painter, const QRectF& rect) {
   for (int h : kMarkedHours) {
     const double x = c->mapToScene(c->mapToPosition(QPointF(h, 0))).x();
     painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + kTickLength));
+  }
+  for (int64_t v = 0; v <= scale_.max; v += scale_.step) {
+    const double y = c->mapToScene(c->mapToPosition(QPointF(0, double(v)))).y();
+    painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
   }
   painter->restore();
 }

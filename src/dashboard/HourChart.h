@@ -17,7 +17,7 @@
 #include <vector>
 
 class QBarSet;
-class QValueAxis;
+class QCategoryAxis;
 
 class HourChart : public QChartView {
  public:
@@ -50,9 +50,10 @@ class HourChart : public QChartView {
 
  private:
   void applyColours();
+  void applyScale();
 
   QBarSet* set_;
-  QValueAxis* yAxis_;
+  QCategoryAxis* yAxis_;
   std::array<int64_t, 24> hours_{};
   AxisScale scale_;
   std::optional<int> selected_;

@@ -12,7 +12,10 @@
 #include <QApplication>
 #include <QChart>
 #include <QMouseEvent>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
+#include <QTextDocument>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -221,4 +224,31 @@ TEST(HourChartTest, TheHourAxisIsMarkedOnlyAtItsFiveHours) {
     for (size_t i = 0; i < marks.size(); ++i)
       EXPECT_NEAR(marks[i], viewX(HourChart::kMarkedHours[i]), 1) << "row " << y;
   }
+}
+
+TEST(HourChartTest, KeyCountsOnTheValueAxisCarryTheLocalesGrouping) {
+  ScopedIcuLocale locale("en_US");
+  HourChart chart;
+  chart.resize(480, HourChart::kHeight);
+  std::vector<int64_t> hours(24, 0);
+  hours[14] = 2735;
+  chart.setHours(hours);
+  chart.show();
+  QApplication::processEvents();
+  QStringList shown;
+  const QRectF view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+  for (QGraphicsItem* item : chart.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    shown << text->toPlainText();
+    // Every label stands whole inside the view (Qt rounds a label's place to
+    // whole pixels).
+    const double m = text->document()->documentMargin();
+    const QRectF box = text->sceneBoundingRect().adjusted(m, m, -m, -m);
+    EXPECT_TRUE(view.adjusted(-1, -1, 1, 1).contains(box))
+        << text->toPlainText().toStdString() << " at y " << box.top();
+  }
+  for (const char* label : {"0", "1,000", "2,000", "3,000", "6", "23"})
+    EXPECT_TRUE(shown.contains(label)) << label << " in " << shown.join(' ').toStdString();
+  EXPECT_FALSE(shown.contains("3000"));
 }
