@@ -1,5 +1,6 @@
 // HourChart: the Overview's bar chart of key presses by hour of the day, one
-// bar per hour 0…23, 140 px high, x marks only at 0, 6, 12, 18 and 23.
+// bar per hour 0…23, 140 px high, x marks only at 0, 6, 12, 18 and 23; the
+// value axis's counts carry the locale's digit grouping.
 // Hovering the plot selects the hour under the pointer (reported through the
 // hover handler, which may receive values outside 0…23 at the plot's edges);
 // leaving it ends the selection. The page decides what is selected: while an
