@@ -264,18 +264,26 @@ void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
     top = std::max({top, series[i].averageWPM(), series[i].peak});
   }
   plotted_ = std::move(plotted);
-  if (averages != averages_) {
-    averages_ = std::move(averages);
-    const QList<QPointF> list(averages_.begin(), averages_.end());
-    average_->replace(list);
-    dots_->replace(list);
-  }
-  if (peaks != peaks_) {
-    peaks_ = std::move(peaks);
-    peak_->replace(QList<QPointF>(peaks_.begin(), peaks_.end()));
-  }
+  movePoints(averages_, averages, {average_, dots_});
+  movePoints(peaks_, peaks, {peak_});
   rescale(yAxis_, scale_, int64_t(std::ceil(top)));
   placeRule();
+}
+
+// Moves only the points that changed when the same positions are plotted
+// (a key press changes the last point), else replaces the lists.
+void SpeedChart::movePoints(std::vector<QPointF>& shown, const std::vector<QPointF>& points,
+                        std::initializer_list<QXYSeries*> series) {
+  if (points == shown) return;
+  if (points.size() == shown.size()) {
+    for (size_t i = 0; i < points.size(); ++i)
+      if (points[i] != shown[i])
+        for (QXYSeries* s : series) s->replace(int(i), points[i]);
+  } else {
+    const QList<QPointF> list(points.begin(), points.end());
+    for (QXYSeries* s : series) s->replace(list);
+  }
+  shown = points;
 }
 
 void SpeedChart::setSelected(std::optional<int> index) {

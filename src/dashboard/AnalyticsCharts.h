@@ -23,6 +23,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,7 @@ class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
 class QValueAxis;
+class QXYSeries;
 
 // Reports the position (0 … n−1) under the pointer, or nothing.
 class PointerChart : public QChartView {
@@ -96,6 +98,8 @@ class SpeedChart : public PointerChart {
 
  private:
   void placeRule();
+  static void movePoints(std::vector<QPointF>& shown, const std::vector<QPointF>& points,
+                         std::initializer_list<QXYSeries*> series);
   QLineSeries* rule_;
   QLineSeries* average_;
   QScatterSeries* dots_;

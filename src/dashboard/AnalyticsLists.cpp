@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -49,12 +50,39 @@ void KeyChart::resizeToItems() {
                                 : int(items_.size()) * kRowHeight + kExtra);
 }
 
+KeyChart::Layout KeyChart::layoutOf(const std::vector<KeyItem>& items) {
+  const QFontMetricsF names(nameFont()), notes(annotationFont());
+  Layout l;
+  double nameWidth = 0;
+  for (const KeyItem& item : items) {
+    nameWidth = std::max(nameWidth, names.horizontalAdvance(item.name));
+    l.noteWidth = std::max(l.noteWidth, notes.horizontalAdvance(format::grouped(item.count)));
+    l.top = std::max(l.top, item.count);
+  }
+  l.barX = std::ceil(nameWidth) + 8;
+  return l;
+}
+
 void KeyChart::setItems(std::vector<KeyItem> items) {
   if (items == items_) return;
+  const Layout layout = layoutOf(items);
+  // A key press changes one count: while the rows and their measures stay,
+  // only that row is painted again.
+  std::vector<int> changed;
+  if (items.size() == items_.size() && layout == layout_)
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].name != items_[i].name) {
+        changed.clear();
+        break;
+      }
+      if (items[i].count != items_[i].count) changed.push_back(int(i));
+    }
   const bool resized = items.size() != items_.size();
   items_ = std::move(items);
+  layout_ = layout;
   if (resized) resizeToItems();
-  update();
+  if (changed.empty()) return update();
+  for (int row : changed) update(rowRect(row).toAlignedRect());
 }
 
 void KeyChart::setSelected(std::optional<QString> name) {
@@ -75,24 +103,18 @@ QRectF KeyChart::rowRect(int row) const {
   return QRectF(0, kExtra / 2.0 + row * kRowHeight, width(), kRowHeight);
 }
 
-void KeyChart::paintEvent(QPaintEvent*) {
+void KeyChart::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   if (items_.empty()) return paintNothingYet(p, rect());
-  const QFontMetricsF names(nameFont()), notes(annotationFont());
-  double nameWidth = 0, noteWidth = 0;
-  int64_t top = 1;
-  for (const KeyItem& item : items_) {
-    nameWidth = std::max(nameWidth, names.horizontalAdvance(item.name));
-    noteWidth = std::max(noteWidth, notes.horizontalAdvance(format::grouped(item.count)));
-    top = std::max(top, item.count);
-  }
-  const double barX = std::ceil(nameWidth) + 8;
+  const double barX = layout_.barX, noteWidth = layout_.noteWidth;
+  const int64_t top = layout_.top;
   const double area = std::max(0.0, width() - barX - noteWidth - 8);
   for (int i = 0; i < int(items_.size()); ++i) {
     const KeyItem& item = items_[size_t(i)];
     const QRectF row = rowRect(i);
+    if (!e->region().intersects(row.toAlignedRect())) continue;
     p.setFont(nameFont());
     p.setPen(theme::secondaryText());
     p.drawText(QRectF(0, row.top(), barX - 8, row.height()),

@@ -36,13 +36,23 @@ class KeyChart : public QWidget {
   static constexpr int kExtra = 8;
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
 
  private:
+  // What every row's drawing depends on: the name column's width, the widest
+  // annotation and the largest count.
+  struct Layout {
+    double barX = 8;
+    double noteWidth = 0;
+    int64_t top = 1;
+    bool operator==(const Layout&) const = default;
+  };
+  static Layout layoutOf(const std::vector<KeyItem>& items);
   void resizeToItems();
   std::vector<KeyItem> items_;
+  Layout layout_;
   std::optional<QString> selected_;
   std::function<void(std::optional<QString>)> onHover_;
 };
