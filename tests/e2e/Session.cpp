@@ -75,8 +75,7 @@ Session::~Session() {
   stop(app_);
   for (auto& c : clients_) stop(*c);
   stop(trayer_);
-  xvfb_.kill();
-  xvfb_.waitForFinished(5000);
+  stop(xvfb_);  // SIGTERM: the server removes its lock and socket
 }
 
 QProcessEnvironment Session::env() const {

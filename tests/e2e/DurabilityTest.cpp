@@ -1,0 +1,165 @@
+// Durability: the real binary killed with SIGKILL at random moments — many
+// of them while it writes stats.json — over a bounded time. After every
+// kill the file must still decode, keep every earlier day unchanged, and
+// hold all of today's typing except at most the last 5 seconds (the save
+// period) of it.
+#include "Session.h"
+
+#include "platform/Defaults.h"
+#include "platform/XdgLoginItem.h"
+#include "store/StatsFile.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+using e2e::Session;
+using e2e::waitUntil;
+using e2e::XWindow;
+
+namespace {
+
+// A year of earlier days with many words each: a save then takes long
+// enough (megabytes) that kills land inside it.
+std::map<QString, Day> earlierYear() {
+  std::map<QString, Day> days;
+  const QDate first(2020, 1, 1);
+  for (int i = 0; i < 365; ++i) {
+    Day d;
+    for (int w = 0; w < 300; ++w) d.words.add("word" + std::to_string(i * 7 + w), w + 1);
+    d.keys = {{0, 100 + i}, {49, 40}, {56, 3}};
+    d.total = 143 + i;
+    d.wordCount = 300;
+    d.sentences = 9;
+    d.chars = 140;
+    d.active = 61.5;
+    d.peak = 77.25;
+    d.hours.assign(24, 0);
+    d.hours[10] = d.total;
+    days[first.addDays(i).toString("yyyy-MM-dd")] = d;
+  }
+  return days;
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds) {
+  const QString missing = e2e::missingTools(true);
+  if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString();
+  Session s;
+  ASSERT_TRUE(s.ok()) << "Xvfb did not start";
+
+  const std::map<QString, Day> earlier = earlierYear();
+  QDir().mkpath(s.dataDir());
+  {
+    QFile f(s.statsPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(StatsFile::encode(earlier));
+  }
+  platform::Defaults(s.defaultsPath()).setBool("autoTestOn", false);
+  s.startTray();
+  s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
+  std::optional<XWindow> entry;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const XWindow& w : s.windows())
+          if (w.title == "Text Entry" && w.viewable) entry = w;
+        return entry.has_value();
+      },
+      10000));
+
+  // The save period, and what a save and the delivery of a key may add.
+  constexpr qint64 kPeriodMs = 5000, kSlackMs = 750;
+  const QString chunk = "abcd efgh ";  // 10 key-downs, 2 words
+  QRandomGenerator random(20261216);
+  QElapsedTimer budget;
+  budget.start();
+  int rounds = 0, killsInSave = 0;
+  int64_t saved = 0;  // today's presses in the file before the round
+
+  while (budget.elapsed() < 60000 || rounds < 3) {
+    ++rounds;
+    ASSERT_TRUE(s.launch({platform::kLoginMarker}));
+    ASSERT_TRUE(waitUntil([&] { return s.trayIcon().has_value(); }, 15000));
+    QThread::msleep(300);
+    s.xdotool({"windowfocus", "--sync", QString::number(entry->id)});
+
+    // Odd rounds kill at a random moment, even ones as soon as a save is
+    // seen writing its temporary file (after the first period, when there
+    // is something to save).
+    const bool inSave = rounds % 2 == 0;
+    const qint64 killAt = 300 + random.bounded(9000);
+    QElapsedTimer round;
+    round.start();
+    std::vector<std::pair<qint64, int64_t>> typedBy;  // (ms when a chunk ended, presses so far)
+    int64_t typed = 0;
+    QProcess typing;
+    typing.setProcessEnvironment(s.env());
+    bool killed = false, sawSave = false;
+    while (!killed) {
+      if (typing.state() == QProcess::NotRunning) {
+        typing.start("xdotool", {"type", "--delay", "25", chunk});
+        typing.waitForStarted();
+      }
+      if (typing.waitForFinished(1)) {
+        typed += chunk.size();
+        typedBy.emplace_back(round.elapsed(), typed);
+      }
+      const qint64 now = round.elapsed();
+      if (inSave) {
+        sawSave = now > kPeriodMs &&
+                  !QDir(s.dataDir()).entryList({"stats.json.tmp-*"}, QDir::Files).isEmpty();
+        killed = sawSave || now > 3 * kPeriodMs;
+      } else {
+        killed = now >= killAt;
+      }
+      if (killed) {
+        s.kill();
+        const qint64 at = round.elapsed();
+        if (sawSave) ++killsInSave;
+        typing.waitForFinished(5000);
+        const int64_t upToKill = typed + chunk.size();  // a chunk may have been under way
+
+        // The file decodes with the app's own reader, keeps the earlier year
+        // exactly, and today's presses are all there but the last period's.
+        const std::optional<std::map<QString, Day>> days = StatsFile::decodeSaved(readAll(s.statsPath()));
+        ASSERT_TRUE(days) << "round " << rounds << ": stats.json does not decode";
+        std::map<QString, Day> today = *days;
+        for (const auto& [key, day] : earlier) {
+          ASSERT_TRUE(today.count(key)) << key.toStdString();
+          EXPECT_EQ(today.at(key), day) << key.toStdString();
+          today.erase(key);
+        }
+        ASSERT_LE(today.size(), 1u);
+        const int64_t total = today.empty() ? 0 : today.begin()->second.total;
+        int64_t mustHave = 0;
+        for (const auto& [ms, n] : typedBy)
+          if (ms < at - kPeriodMs - kSlackMs) mustHave = n;
+        EXPECT_GE(total, saved + mustHave) << "round " << rounds << " killed at " << at << " ms";
+        EXPECT_LE(total, saved + upToKill) << "round " << rounds;
+        EXPECT_TRUE(QDir(s.dataDir()).entryList({"stats.json.unreadable-*"}).isEmpty());
+        saved = total;
+      }
+    }
+  }
+  std::printf("%d rounds, %d killed inside a save\n", rounds, killsInSave);
+  EXPECT_GE(rounds, 6);
+  EXPECT_GE(killsInSave, 1) << "no kill landed inside a save";
+}
+
+}  // namespace
