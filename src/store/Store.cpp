@@ -304,10 +304,14 @@ void Store::afterLaunch() {
 void Store::tick() {
   if (dirty_) save();
   const double now = services_.clock->now();
-  if (refresh_ > 0 && now - lastMenu_ >= static_cast<double>(refresh_))
+  // A clock set back (now before the last refresh or key-down) counts as
+  // time passed: neither the count nor the speed waits for it to catch up.
+  const double sinceMenu = now - lastMenu_;
+  if (refresh_ > 0 && (sinceMenu >= static_cast<double>(refresh_) || sinceMenu < 0))
     updateMenu();
   if (!tapStarted_) startTap();
-  if (now - lastStamp_ > kIdleAfter && liveWPM_ != 0) {
+  const double sinceKey = now - lastStamp_;
+  if ((sinceKey > kIdleAfter || sinceKey < 0) && liveWPM_ != 0) {
     liveWPM_ = 0;
     emit liveWPMChanged();
   }
