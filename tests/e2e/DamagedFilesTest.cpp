@@ -19,6 +19,8 @@
 
 #include <csignal>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using e2e::Session;
 using e2e::waitUntil;
@@ -161,6 +163,33 @@ TEST_F(DamagedFiles, OldLayoutIsFiledUnderTodayAndAddedTo) {
   EXPECT_EQ(today.words.count("new"), 1);
   EXPECT_EQ(today.peak >= 71.5, true);
   EXPECT_TRUE(aside(s.statsPath()).isEmpty());
+}
+
+// A statistics file the user may not read (another user's, or one whose
+// mode denies it): the app cannot load it, so it sets it aside instead of
+// writing over it, and counts on.
+TEST_F(DamagedFiles, AFileTheUserMayNotReadIsSetAside) {
+  Session s;
+  ASSERT_TRUE(s.ok());
+  platform::Defaults(s.defaultsPath()).setBool("autoTestOn", false);
+  const QByteArray theirs = doc(day(hours(24).constData()));
+  writeFile(s.statsPath(), theirs);
+  if (::geteuid() == 0) {
+    // Root reads everything: run the app as "nobody" on a file root owns.
+    s.runAppAs(65534, 65534);
+    ASSERT_EQ(::chown(QFile::encodeName(s.statsPath()).constData(), 0, 0), 0);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(s.statsPath()).constData(), 0), 0);
+
+  typeAndEnd(s, "mine now ");
+
+  const QStringList set = aside(s.statsPath());
+  ASSERT_EQ(set.size(), 1);
+  EXPECT_EQ(readAll(s.dataDir() + "/" + set[0]), theirs);
+  const auto after = StatsFile::decodeSaved(readAll(s.statsPath()));
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), 1u);
+  EXPECT_EQ(after->begin()->second.words.count("mine"), 1);
 }
 
 TEST_F(DamagedFiles, DefaultsAndResultList) {

@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <csignal>
+#include <grp.h>
+#include <unistd.h>
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with Qt headers.
 #include <X11/Xlib.h>
@@ -106,8 +109,22 @@ void Session::startTray() {
       10000);
 }
 
+void Session::runAppAs(unsigned uid, unsigned gid) {
+  appUser_ = {uid, gid};
+  QDirIterator it(tmp_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  ::lchown(QFile::encodeName(tmp_.path()).constData(), uid, gid);
+  while (it.hasNext()) ::lchown(QFile::encodeName(it.next()).constData(), uid, gid);
+}
+
 bool Session::launch(const QStringList& args) {
   app_.setProcessEnvironment(env());
+  if (appUser_) {
+    const auto [uid, gid] = *appUser_;
+    app_.setChildProcessModifier([uid, gid] {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
+    });
+  }
   app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   app_.start(binaryPath(), args);
   return app_.waitForStarted();

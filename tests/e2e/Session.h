@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -62,6 +63,9 @@ class Session {
   void startTray();
   // Starts velquist with `args`; false when it did not start.
   bool launch(const QStringList& args = {});
+  // Later launches run the app as this user and group (the session's folders
+  // are handed to them); needs root.
+  void runAppAs(unsigned uid, unsigned gid);
   QProcess& app() { return app_; }
   bool running() const { return app_.state() == QProcess::Running; }
   // Sends `signal` and waits for the exit; false when it did not end in time.
@@ -102,6 +106,7 @@ class Session {
   QByteArray display_;
   QProcess xvfb_, trayer_, app_;
   std::vector<std::unique_ptr<QProcess>> clients_;
+  std::optional<std::pair<unsigned, unsigned>> appUser_;
 };
 
 }  // namespace e2e

@@ -1,0 +1,23 @@
+// The statistics codec on any bytes: decoding never crashes, and whatever
+// decodes encodes again and reads back as the same records (so a save never
+// changes what was loaded).
+#include "Check.h"
+
+#include "store/StatsFile.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  if (const auto days = StatsFile::decodeSaved(bytes)) {
+    const QByteArray encoded = StatsFile::encode(*days);
+    FUZZ_CHECK(!encoded.isEmpty());
+    const auto back = StatsFile::decodeSaved(encoded);
+    FUZZ_CHECK(back.has_value());
+    FUZZ_CHECK(*back == *days);
+    for (const auto& [key, day] : *days) FUZZ_CHECK(day.hours.size() >= 24);
+  }
+  if (const auto old = StatsFile::decodeOld(bytes)) FUZZ_CHECK(old->hours.size() == 24);
+  return 0;
+}
