@@ -15,6 +15,16 @@ QPainterPath capShape(const QRectF& r) {
   return path;
 }
 
+bool sameGlow(const std::vector<heatmap::HeatBlob>& a,
+              const std::vector<heatmap::HeatBlob>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const heatmap::HeatBlob& x, const heatmap::HeatBlob& y) {
+                      return x.code == y.code && x.centre == y.centre &&
+                             x.colour.rgba() == y.colour.rgba() &&
+                             std::abs(x.radius - y.radius) <= x.radius / 512;
+                    });
+}
+
 const QImage& HeatLayer::keyMask(KeyboardLayout layout, const QSizeF& areaSize,
                                  double dpr) {
   if (!mask_.isNull() && maskLayout_ == layout && maskSize_ == areaSize &&

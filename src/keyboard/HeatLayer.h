@@ -11,6 +11,8 @@
 #include <QPainterPath>
 #include <QSizeF>
 
+#include <vector>
+
 class HeatLayer {
  public:
   // `areaSize` in points; the image has `devicePixelRatio` pixels per point
@@ -28,6 +30,13 @@ class HeatLayer {
   QSizeF maskSize_;
   double maskRatio_ = 0;
 };
+
+// Whether two glows render alike to the eye, so a built image may stand for
+// the other: the same keys in the same order, each colour equal to 8 bits a
+// channel and each radius within 1/512 of itself (a gradient of at most 242
+// alpha levels then moves under half a level, before the blur spreads it).
+bool sameGlow(const std::vector<heatmap::HeatBlob>& a,
+              const std::vector<heatmap::HeatBlob>& b);
 
 // The rounded-rectangle outline of a cap, as every layer draws it.
 QPainterPath capShape(const QRectF& r);

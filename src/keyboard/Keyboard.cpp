@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -71,6 +72,11 @@ QColor detailsColor(heatmap::TextStyle style) {
   return theme::text();
 }
 
+// The fill of a cap at rest: the faint primary fill, or the usage tint.
+QColor capFill(double t, bool heatmap) {
+  return heatmap || t == 0 ? withAlpha(theme::text(), 0.06) : withAlpha(theme::accent(), t);
+}
+
 QFont tooltipFont() { return theme::font(11, QFont::DemiBold); }
 
 // A rounded rectangle stroked inside its edge.
@@ -95,33 +101,79 @@ Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(liv
   });
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
   for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
-  countsOrLayoutChanged();
+  deriveFromCounts();
+  restyleCaps();
 }
 
 void Keyboard::setCounts(const heatmap::KeyCounts& counts) {
   if (counts == counts_) return;
+  const std::vector<heatmap::Segment> line = details();
+  const std::optional<QString> split = handSplit_;
+  const std::optional<Tooltip> tip = tooltip();
   counts_ = counts;
-  countsOrLayoutChanged();
+  deriveFromCounts();
+  restyleCaps();
+  reviewGlow();
+  if (details() != line || handSplit_ != split) update(detailsLine().toAlignedRect());
+  const std::optional<Tooltip> newTip = tooltip();
+  if (tip && newTip && tip->text != newTip->text)
+    update((tip->rect | newTip->rect).toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void Keyboard::setKeyboardLayout(KeyboardLayout layout) {
   if (layout == layout_) return;
   layout_ = layout;
-  countsOrLayoutChanged();
+  deriveFromCounts();
+  looks_.clear();
+  restyleCaps();
+  caps_.invalidateAll();
+  heatImage_ = QImage();
+  update();
 }
 
 void Keyboard::setHeatmap(bool heatmap) {
   if (heatmap == heatmap_) return;
   heatmap_ = heatmap;
+  restyleCaps();
   update();
 }
 
-void Keyboard::countsOrLayoutChanged() {
+void Keyboard::deriveFromCounts() {
   scale_ = heatmap::scale(counts_, layout_);
   ranking_ = heatmap::ranking(counts_);
   handSplit_ = heatmap::handSplitText(counts_);
+}
+
+void Keyboard::restyleCaps() {
+  const std::vector<KeyCap>& caps = layout_.caps();
+  const bool fresh = looks_.size() != caps.size();
+  looks_.resize(caps.size());
+  for (size_t i = 0; i < caps.size(); ++i) {
+    const double t = heatmap::intensity(heatmap::count(counts_, caps[i].code), scale_);
+    const CapLook look{qPremultiply(capFill(t, heatmap_).rgba64()).toArgb32(),
+                       heatmap::labelTone(false, t, heatmap_)};
+    if (look == looks_[i]) continue;
+    looks_[i] = look;
+    if (!fresh) repaintCap(caps[i].code);
+  }
+}
+
+void Keyboard::reviewGlow() {
+  if (heatImage_.isNull()) return;
+  if (heatmap_ && sameGlow(glow_, heatmap::heatBlobs(counts_, layout_,
+                                                     heatmap::unit(keyboardArea().width(), layout_))))
+    return;
   heatImage_ = QImage();
-  update();
+  if (heatmap_) update(keyboardArea().toAlignedRect());
+}
+
+void Keyboard::repaintCap(KeyCode code) {
+  const std::optional<QRectF> r = capRect(code);
+  if (!r) return;
+  const double m = inkMargin();
+  const QRectF ink = r->adjusted(-m, -m, m, m);
+  caps_.invalidate(ink);
+  update(ink.toAlignedRect());
 }
 
 void Keyboard::liveKeysChanged() {
@@ -149,7 +201,7 @@ void Keyboard::updateAnimatingCaps() {
   // state is drawn even when a frame comes late.
   for (const auto& [k, p] : presses_) {
     if (p.startMs + p.durationMs < lastFrameMs_) continue;
-    if (std::optional<QRectF> r = capRect(k)) update(r->toAlignedRect().adjusted(-1, -1, 1, 1));
+    repaintCap(k);
   }
   lastFrameMs_ = now;
 }
@@ -214,7 +266,9 @@ void Keyboard::pointerAt(std::optional<QPointF> pos) {
   if (now) hovered = now;
   under_ = now;
   if (hovered != hovered_) {
+    if (hovered_) repaintCap(*hovered_);
     hovered_ = hovered;
+    if (hovered_) repaintCap(*hovered_);
     update();
   }
 }
@@ -253,39 +307,64 @@ QSize Keyboard::minimumSizeHint() const {
   return QSize(200, int(heatmap::kSpacing + heatmap::kDetailsHeight) + 60);
 }
 
+QRectF Keyboard::detailsLine() const {
+  // The area is centred in the frame above the line; the line keeps to the
+  // bottom edge.
+  return QRectF(0, height() - heatmap::kDetailsHeight, width(), heatmap::kDetailsHeight);
+}
+
+double Keyboard::inkMargin() const {
+  const double u = heatmap::unit(keyboardArea().width(), layout_);
+  double lowest = std::numeric_limits<double>::infinity();
+  for (const KeyCap& cap : layout_.caps()) lowest = std::min(lowest, heatmap::capRect(cap, u).height());
+  const double line = QFontMetricsF(theme::font(heatmap::labelSize(u))).height();
+  return 1 + std::max(0.0, (line - lowest) / 2);
+}
+
 void Keyboard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF a = keyboardArea();
-  const double u = heatmap::unit(a.width(), layout_);
 
   if (heatmap_ && !a.isEmpty()) {
-    // Rebuilt after a change of counts, layout or size (which drop it), and
-    // when the window moves to a screen of another pixel ratio.
-    if (heatImage_.isNull() || heatImage_.devicePixelRatio() != devicePixelRatioF())
+    // Rebuilt after a change of layout or size, or of counts that shows (which
+    // drop it), and when the window moves to a screen of another pixel ratio.
+    if (heatImage_.isNull() || heatImage_.devicePixelRatio() != devicePixelRatioF()) {
       heatImage_ = heatLayer_.render(counts_, layout_, a.size(), devicePixelRatioF());
+      glow_ = heatmap::heatBlobs(counts_, layout_, heatmap::unit(a.width(), layout_));
+    }
     p.setOpacity(heatmap::kHeatOpacity);
     p.drawImage(a.topLeft(), heatImage_);
     p.setOpacity(1);
   }
-  // A live key repaints only its own cap: skip the caps outside the exposed
-  // part (in area coordinates).
-  const QRectF exposed = QRectF(e->rect()).translated(-a.topLeft());
+  const double m = inkMargin();
+  caps_.fit(a.adjusted(-m, -m, m, m), devicePixelRatioF());
+  caps_.repair([this](QPainter& c, const QRectF& dirty) { paintCaps(c, dirty); });
+  caps_.paint(p);
+  paintTooltip(p);
+
+  const QRectF line = detailsLine();
+  if (line.intersects(e->rect())) paintDetails(p, line);
+}
+
+void Keyboard::paintCaps(QPainter& p, const QRectF& dirty) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF a = keyboardArea();
+  const double u = heatmap::unit(a.width(), layout_);
+  const double m = inkMargin();
+  // Only the caps whose drawing reaches into the dirty part (in area
+  // coordinates).
+  const QRectF local = dirty.translated(-a.topLeft());
   const QFont labelFont = theme::font(heatmap::labelSize(u));
   p.save();
   p.translate(a.topLeft());
   for (const KeyCap& cap : layout_.caps()) {
     const QRectF r = heatmap::capRect(cap, u);
-    if (r.intersects(exposed)) paintCap(p, cap, r, labelFont);
+    if (r.adjusted(-m, -m, m, m).intersects(local)) paintCap(p, cap, r, labelFont);
   }
   p.restore();
-  paintTooltip(p);
-
-  // The area is centred in the frame above the line; the line keeps to the
-  // bottom edge.
-  const QRectF line(0, height() - heatmap::kDetailsHeight, width(), heatmap::kDetailsHeight);
-  if (line.intersects(e->rect())) paintDetails(p, line);
 }
 
 void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
@@ -301,7 +380,7 @@ void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
   p.translate(-r.center());
 
   p.setPen(Qt::NoPen);
-  p.setBrush(heatmap_ || t == 0 ? withAlpha(primary, 0.06) : withAlpha(theme::accent(), t));
+  p.setBrush(capFill(t, heatmap_));
   p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
   if (pressed > 0) {
     p.setBrush(withAlpha(primary, 0.9 * pressed));

@@ -7,15 +7,17 @@
 //
 // Inputs: the period's key counts (the `keys` of the scope's total Day, set
 // by the owner), the layout, the mode, and a LiveKeys. It repaints (through
-// update(), so changes coalesce) only when one of them changes in a way that
-// shows; the heat image is rebuilt only when counts, layout or size change.
-// Main thread only.
+// update(), so changes coalesce) only what changes in a way that shows: the
+// caps are kept in a LayerCache and a cap is drawn again only when its look
+// changes (tint, label colour, press, hover); the heat image is rebuilt, at
+// the next paint, only when the glow would look different. Main thread only.
 #pragma once
 
 #include "keyboard/HeatLayer.h"
 #include "keyboard/HeatMapDetails.h"
 #include "keyboard/HeatMapGeometry.h"
 #include "keyboard/KeyboardLayout.h"
+#include "keyboard/LayerCache.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -77,8 +79,22 @@ class Keyboard : public QWidget {
     int durationMs = 0;
   };
 
+  // What a cap at rest shows of the counts and the mode: its fill as the
+  // premultiplied pixel it paints, and its label colour.
+  struct CapLook {
+    QRgb fill = 0;
+    heatmap::LabelTone tone = heatmap::LabelTone::secondary;
+    bool operator==(const CapLook&) const = default;
+  };
+
   void liveKeysChanged();
-  void countsOrLayoutChanged();
+  void deriveFromCounts();
+  // Recomputes every cap's look and redraws the caps whose look changed.
+  void restyleCaps();
+  // Drops the heat image when the glow of the counts would look different.
+  void reviewGlow();
+  void repaintCap(KeyCode code);
+  QRectF detailsLine() const;
   void pointerAt(std::optional<QPointF> pos);
   std::optional<KeyCode> capAt(QPointF pos) const;
   bool layoutHas(KeyCode code) const;
@@ -86,6 +102,10 @@ class Keyboard : public QWidget {
   bool animating() const;
 
   void updateAnimatingCaps();
+  // Room a cap's drawing may take beyond its rectangle (antialiasing, and a
+  // label taller than a small cap), in points.
+  double inkMargin() const;
+  void paintCaps(QPainter& p, const QRectF& dirty) const;
   void paintCap(QPainter& p, const KeyCap& cap, const QRectF& r, const QFont& labelFont) const;
   void paintTooltip(QPainter& p) const;
   void paintDetails(QPainter& p, const QRectF& line) const;
@@ -101,8 +121,11 @@ class Keyboard : public QWidget {
   double scale_ = 1;
   std::vector<KeyCode> ranking_;
   std::optional<QString> handSplit_;
+  std::vector<CapLook> looks_;  // per cap, in the layout's order
+  LayerCache caps_;
   HeatLayer heatLayer_;
   QImage heatImage_;  // built on demand, dropped when inputs change
+  std::vector<heatmap::HeatBlob> glow_;  // what heatImage_ shows
 
   std::map<KeyCode, Press> presses_;
   QElapsedTimer clock_;

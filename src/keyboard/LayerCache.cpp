@@ -1,0 +1,67 @@
+#include "keyboard/LayerCache.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+void LayerCache::fit(const QRectF& rect, double dpr) {
+  if (rect == rect_ && dpr == dpr_) return;
+  rect_ = rect;
+  dpr_ = dpr;
+  // Whole device pixels around the rect: the layer keeps its sub-pixel
+  // offset inside the image, so its antialiased edges fall as they would on
+  // the view.
+  origin_ = QPoint(static_cast<int>(std::floor(rect.left() * dpr)),
+                   static_cast<int>(std::floor(rect.top() * dpr)));
+  const QPoint end(static_cast<int>(std::ceil(rect.right() * dpr)),
+                   static_cast<int>(std::ceil(rect.bottom() * dpr)));
+  const QSize size(end.x() - origin_.x(), end.y() - origin_.y());
+  if (rect.isEmpty() || size.isEmpty()) {
+    image_ = QImage();
+    dirty_ = QRegion();
+    return;
+  }
+  image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  image_.setDevicePixelRatio(dpr);
+  invalidateAll();
+}
+
+void LayerCache::invalidate(const QRectF& r) {
+  if (image_.isNull()) return;
+  const QRectF pixels(r.left() * dpr_ - origin_.x(), r.top() * dpr_ - origin_.y(),
+                      r.width() * dpr_, r.height() * dpr_);
+  dirty_ += pixels.toAlignedRect() & image_.rect();
+}
+
+void LayerCache::invalidateAll() {
+  if (!image_.isNull()) dirty_ = QRegion(image_.rect());
+}
+
+void LayerCache::repair(const Draw& draw) {
+  if (dirty_.isEmpty()) return;
+  // Painted in image pixels: the clip and the clearing are whole pixels
+  // whatever the ratio, then scaled to view points for `draw`.
+  image_.setDevicePixelRatio(1);
+  {
+    QPainter p(&image_);
+    for (const QRect& part : dirty_) {
+      p.resetTransform();
+      p.setClipRect(part);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.fillRect(part, Qt::transparent);
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.translate(-origin_);
+      p.scale(dpr_, dpr_);
+      const QRectF view((part.left() + origin_.x()) / dpr_, (part.top() + origin_.y()) / dpr_,
+                        part.width() / dpr_, part.height() / dpr_);
+      draw(p, view);
+    }
+  }
+  image_.setDevicePixelRatio(dpr_);
+  dirty_ = QRegion();
+}
+
+void LayerCache::paint(QPainter& p) const {
+  if (image_.isNull()) return;
+  p.drawImage(QPointF(origin_.x() / dpr_, origin_.y() / dpr_), image_);
+}
