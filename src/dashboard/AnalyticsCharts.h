@@ -1,4 +1,5 @@
-// AnalyticsCharts: the three Qt Charts of the Analytics page.
+// AnalyticsCharts: the Qt Charts of the Analytics page (the words per day or
+// month are painted by WordsChart).
 //
 // Each chart is drawn over positions 0 … n−1 (one per point, in order), so a
 // bar spans its whole day or month; the x axis labels a few of the points'
@@ -8,8 +9,6 @@
 // same data again changes nothing, and new values of the same points only
 // replace what differs, so a key press does not rebuild a chart.
 //
-//   WordsChart   words per day or month, 250 px; bars at 0.35 opacity except
-//                the selected one while a point is selected.
 //   SpeedChart   average speed (line with points) and peak (dashed line) of
 //                the plotted points only, 180 px; a vertical rule at the
 //                selected point when it is plotted.
@@ -52,32 +51,6 @@ class PointerChart : public QChartView {
 
  private:
   std::function<void(std::optional<int>)> onHover_;
-};
-
-class WordsChart : public PointerChart {
- public:
-  explicit WordsChart(QWidget* parent = nullptr);
-  void setSeries(const std::vector<ChartPoint>& series, bool byMonth);
-  void setSelected(std::optional<int> index);
-
-  int barCount() const { return count_; }
-  double barValue(int i) const;
-  double barOpacity(int i) const;
-  // How often the chart was rebuilt for other points.
-  int rebuilds() const { return rebuilds_; }
-
-  static constexpr int kHeight = 250;
-
- private:
-  void applyColours();
-  QBarSet* set_;
-  QCategoryAxis* xAxis_;
-  QValueAxis* yAxis_;
-  AxisScale scale_;
-  std::vector<double> ids_;
-  std::vector<int64_t> values_;
-  std::optional<int> selected_;
-  int rebuilds_ = 0;
 };
 
 class SpeedChart : public PointerChart {

@@ -145,13 +145,36 @@ KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+std::vector<KeyTypes::Drawn> KeyTypes::drawn() const {
+  std::vector<Drawn> out;
+  for (int i = 0; i < int(rows_.size()); ++i)
+    out.push_back({rows_[size_t(i)].name, rows_[size_t(i)].count,
+                   format::share(double(rows_[size_t(i)].count), double(total_)),
+                   std::lround(barWidth(i))});
+  return out;
+}
+
 void KeyTypes::setRows(std::vector<KeyItem> rows, int64_t total) {
   if (rows == rows_ && total == total_) return;
   const bool resized = rows.size() != rows_.size();
   rows_ = std::move(rows);
   total_ = total;
   if (resized) updateGeometry();
-  update();
+  // A key press moves every share a little: only rows whose drawing changes
+  // (a text, or a bar by a whole pixel) are painted again.
+  std::vector<Drawn> now = drawn();
+  if (resized || now.size() != drawn_.size()) {
+    update();
+  } else {
+    for (size_t i = 0; i < now.size(); ++i)
+      if (!(now[i] == drawn_[i])) update(rowRect(int(i)).toAlignedRect().adjusted(0, -1, 0, 1));
+  }
+  drawn_ = std::move(now);
+}
+
+QRectF KeyTypes::rowRect(int row) const {
+  const double h = rowHeight();
+  return QRectF(0, row * (h + kRowSpacing), width(), h);
 }
 
 double KeyTypes::rowHeight() const { return std::ceil(QFontMetricsF(rowFont()).height()); }
@@ -172,7 +195,7 @@ QSize KeyTypes::sizeHint() const {
 
 QSize KeyTypes::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
-void KeyTypes::paintEvent(QPaintEvent*) {
+void KeyTypes::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::TextAntialiasing);
   if (rows_.empty()) return paintNothingYet(p, rect());
@@ -182,6 +205,7 @@ void KeyTypes::paintEvent(QPaintEvent*) {
   for (int i = 0; i < int(rows_.size()); ++i) {
     const KeyItem& row = rows_[size_t(i)];
     const double y = i * (h + kRowSpacing);
+    if (!e->region().intersects(rowRect(i).toAlignedRect().adjusted(0, -1, 0, 1))) continue;
     double x = 0;
     p.setPen(theme::text());
     p.drawText(QRectF(x, y, kTitleWidth, h), Qt::AlignLeft | Qt::AlignVCenter,

@@ -64,6 +64,7 @@ class KeyTypes : public QWidget {
   const std::vector<KeyItem>& rows() const { return rows_; }
   double barArea() const;
   double barWidth(int row) const;
+  QRectF rowRect(int row) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -72,12 +73,22 @@ class KeyTypes : public QWidget {
   static constexpr double kGap = 10, kRowSpacing = 9;
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
 
  private:
+  // A row as drawn: its texts and its bar to the nearest pixel.
+  struct Drawn {
+    QString title;
+    int64_t sum = 0;
+    QString share;
+    long bar = 0;
+    bool operator==(const Drawn&) const = default;
+  };
+  std::vector<Drawn> drawn() const;
   double rowHeight() const;
   std::vector<KeyItem> rows_;
   int64_t total_ = 0;
+  std::vector<Drawn> drawn_;
 };
 
 class AverageList : public QWidget {

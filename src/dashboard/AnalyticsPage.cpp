@@ -5,6 +5,7 @@
 #include "dashboard/CalendarView.h"
 #include "dashboard/Cards.h"
 #include "dashboard/TextLine.h"
+#include "dashboard/WordsChart.h"
 #include "platform/Theme.h"
 #include "store/Store.h"
 

@@ -7,6 +7,7 @@
 #include "dashboard/Cards.h"
 #include "dashboard/ContentView.h"
 #include "dashboard/TextLine.h"
+#include "dashboard/WordsChart.h"
 #include "store/DayKey.h"
 
 #include "DashboardFixture.h"
@@ -36,6 +37,11 @@ class AnalyticsPageTest : public DashboardFixture {
   static void hoverChart(PointerChart* chart, int position) {
     QTest::mouseMove(chart->viewport(), QPoint(1, 1));  // a move, not a repeat
     QTest::mouseMove(chart->viewport(), chart->pointOf(position));
+    QApplication::processEvents();
+  }
+  static void hoverChart(WordsChart* chart, int position) {
+    QTest::mouseMove(chart, QPoint(1, 1));
+    QTest::mouseMove(chart, chart->slotRect(position).center().toPoint());
     QApplication::processEvents();
   }
   std::optional<Scope> chosen_;

@@ -1,0 +1,149 @@
+#include "dashboard/WordsChart.h"
+
+#include "dashboard/Format.h"
+#include "platform/Theme.h"
+
+#include <QDateTime>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+using theme::TextRole;
+
+namespace {
+
+constexpr double kBarWidth = 0.8;  // of a slot
+constexpr double kTop = 6;         // room for the top value label
+constexpr double kLabelGap = 6;
+
+QFont labelFont() { return theme::font(TextRole::caption); }
+
+QColor withAlpha(QColor c, double a) {
+  c.setAlphaF(float(a));
+  return c;
+}
+
+}  // namespace
+
+WordsChart::WordsChart(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFixedHeight(kHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
+  std::vector<double> ids;
+  std::vector<int64_t> values;
+  int64_t top = 0;
+  for (const ChartPoint& p : series) {
+    ids.push_back(p.id);
+    values.push_back(p.wordCount);
+    top = std::max(top, p.wordCount);
+  }
+  const AxisScale scale = niceAxis(top);
+  if (ids != ids_) {
+    ++rebuilds_;
+    ids_ = std::move(ids);
+    // About six dates along the axis.
+    const int n = int(ids_.size());
+    const int step = std::max(1, (n + 5) / 6);
+    labels_.assign(ids_.size(), QString());
+    for (int i = 0; i < n; i += step) {
+      const QDate d =
+          QDateTime::fromSecsSinceEpoch(int64_t(std::floor(ids_[size_t(i)]))).date();
+      labels_[size_t(i)] = format::date(d, byMonth ? "MMMy" : "MMMd");
+    }
+    values_ = std::move(values);
+    scale_ = scale;
+    return update();
+  }
+  if (values == values_) return;
+  if (!(scale == scale_)) {
+    values_ = std::move(values);
+    scale_ = scale;
+    return update();
+  }
+  for (size_t i = 0; i < values.size(); ++i)
+    if (values[i] != values_[i]) update(slotRect(int(i)).toAlignedRect().adjusted(-1, -1, 1, 1));
+  values_ = std::move(values);
+}
+
+void WordsChart::setSelected(std::optional<int> index) {
+  if (index == selected_) return;
+  selected_ = index;
+  update(plotRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+void WordsChart::setHoverHandler(std::function<void(std::optional<int>)> handler) {
+  onHover_ = std::move(handler);
+}
+
+double WordsChart::barOpacity(int i) const {
+  return !selected_ || *selected_ == i ? 1.0 : kDimmedOpacity;
+}
+
+QRectF WordsChart::plotRect() const {
+  const QFontMetricsF fm(labelFont());
+  const double axis = fm.horizontalAdvance(QString::number(scale_.max)) + kLabelGap;
+  return QRectF(0, kTop, std::max(0.0, width() - axis),
+                std::max(0.0, height() - kTop - fm.height() - kLabelGap));
+}
+
+QRectF WordsChart::slotRect(int i) const {
+  const QRectF plot = plotRect();
+  const double slot = plot.width() / std::max<size_t>(values_.size(), 1);
+  return QRectF(plot.left() + i * slot, plot.top(), slot, plot.height());
+}
+
+std::optional<int> WordsChart::positionAt(QPointF pos) const {
+  const QRectF plot = plotRect();
+  if (values_.empty() || !plot.contains(pos)) return std::nullopt;
+  const double slot = plot.width() / double(values_.size());
+  return std::clamp(int((pos.x() - plot.left()) / slot), 0, int(values_.size()) - 1);
+}
+
+void WordsChart::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF plot = plotRect();
+  const QFontMetricsF fm(labelFont());
+  p.setFont(labelFont());
+
+  // Grid lines and value labels: 0, step, … max.
+  for (int64_t v = 0; v <= scale_.max; v += scale_.step) {
+    const double y = plot.bottom() - plot.height() * double(v) / double(scale_.max);
+    p.setPen(QPen(withAlpha(theme::text(), 0.12), 1));
+    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    p.setPen(theme::secondaryText());
+    p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), QString::number(v));
+  }
+
+  for (int i = 0; i < barCount(); ++i) {
+    const QRectF slot = slotRect(i);
+    if (!e->rect().intersects(slot.toAlignedRect().adjusted(-1, -1, 1, 1)) &&
+        labels_[size_t(i)].isEmpty())
+      continue;
+    const double h = plot.height() * double(values_[size_t(i)]) / double(scale_.max);
+    const double w = slot.width() * kBarWidth;
+    p.fillRect(QRectF(slot.center().x() - w / 2, plot.bottom() - h, w, h),
+               withAlpha(theme::accent(), barOpacity(i)));
+    if (labels_[size_t(i)].isEmpty()) continue;
+    const double tw = fm.horizontalAdvance(labels_[size_t(i)]);
+    const double x = std::clamp(slot.center().x() - tw / 2, 0.0, std::max(0.0, width() - tw));
+    p.setPen(theme::secondaryText());
+    p.drawText(QPointF(x, plot.bottom() + kLabelGap + fm.ascent()), labels_[size_t(i)]);
+  }
+}
+
+void WordsChart::mouseMoveEvent(QMouseEvent* e) {
+  if (onHover_) onHover_(positionAt(e->position()));
+}
+
+void WordsChart::leaveEvent(QEvent*) {
+  if (onHover_) onHover_(std::nullopt);
+}
