@@ -79,4 +79,36 @@ TEST(HeatLayerTest, GlowsOnlyInsidePressedKeysShapes) {
   EXPECT_GT(sharp.pixelColor((space.center() * 2).toPoint()).alpha(), 100);
 }
 
+// A glow stands for another only when no pixel would change to the eye.
+TEST(HeatLayerTest, SameGlowOnlyWhenNothingVisibleMoves) {
+  const std::vector<heatmap::HeatBlob> shown = {
+      {0, QPointF(20, 20), 40, heatmap::heatColor(0.3), 0.3},
+      {49, QPointF(200, 60), 60, heatmap::heatColor(1), 1}};
+  struct Case {
+    const char* what;
+    std::vector<heatmap::HeatBlob> other;
+    bool same;
+  };
+  auto with = [&](auto change) {
+    std::vector<heatmap::HeatBlob> v = shown;
+    change(v);
+    return v;
+  };
+  const Case cases[] = {
+      {"identical", shown, true},
+      {"radius within 1/512", with([](auto& v) { v[1].radius += 60.0 / 600; }), true},
+      {"radius beyond 1/512", with([](auto& v) { v[1].radius += 60.0 / 400; }), false},
+      {"colour equal to 8 bits",
+       with([](auto& v) { v[0].colour = heatmap::heatColor(0.3 + 1e-6); }), true},
+      {"colour one level off", with([](auto& v) { v[0].colour = heatmap::heatColor(0.32); }), false},
+      {"another centre", with([](auto& v) { v[0].centre += QPointF(1, 0); }), false},
+      {"another key", with([](auto& v) { v[0].code = 1; }), false},
+      {"swapped order", with([](auto& v) { std::swap(v[0], v[1]); }), false},
+      {"one more key", with([](auto& v) { v.push_back(v[0]); }), false},
+      {"none", {}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sameGlow(shown, c.other), c.same) << c.what;
+  EXPECT_TRUE(sameGlow({}, {}));
+}
+
 }  // namespace

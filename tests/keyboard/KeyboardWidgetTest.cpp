@@ -191,6 +191,70 @@ TEST_F(KeyboardWidgetTest, RepaintsOnlyWhenInputsChange) {
   EXPECT_EQ(counter.paints, 1);  // three changes, one coalesced repaint
 }
 
+// Records the region of every paint the watched widget receives.
+struct PaintRecorder : QObject {
+  std::vector<QRegion> regions;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(e)->region());
+    return false;
+  }
+};
+
+// A count change repaints only what it changes: nothing when no tint moves by
+// a visible step (in both modes), only the cap whose tint changed otherwise.
+TEST_F(KeyboardWidgetTest, CountChangeRepaintsOnlyChangedCaps) {
+  for (bool heat : {false, true}) {
+    auto k = make(KeyboardLayout::macbook, heat);
+    k->setCounts({{0, 100000}, {1, 50000}});
+    k->show();
+    QTest::qWait(20);
+    PaintRecorder rec;
+    k->installEventFilter(&rec);
+
+    // One more press of S: its tint and glow move far below one level.
+    k->setCounts({{0, 100000}, {1, 50001}});
+    QTest::qWait(20);
+    EXPECT_TRUE(rec.regions.empty()) << "heatmap " << heat;
+
+    k->setCounts({{0, 100000}, {1, 20000}});
+    QTest::qWait(20);
+    ASSERT_EQ(rec.regions.size(), 1u) << "heatmap " << heat;
+    const QRect s = k->capRect(1)->toAlignedRect();
+    if (heat) {
+      EXPECT_EQ(rec.regions[0].boundingRect(), k->keyboardArea().toAlignedRect());  // the glow
+    } else {
+      EXPECT_TRUE(s.adjusted(-3, -3, 3, 3).contains(rec.regions[0].boundingRect()));
+      EXPECT_TRUE(rec.regions[0].boundingRect().contains(s));
+    }
+  }
+}
+
+// However the caps got to their look — counts, scale, mode, hover and live
+// keys changing on a shown widget — they look as on a widget drawn afresh.
+TEST_F(KeyboardWidgetTest, IncrementalRepaintsMatchAFreshDrawing) {
+  for (bool heat : {false, true}) {
+    auto k = make(KeyboardLayout::full, !heat);
+    k->show();
+    k->setCounts({{0, 10}, {1, 5}, {14, 3}});
+    QTest::qWait(20);
+    k->setHeatmap(heat);
+    moveTo(*k, k->capRect(14)->center());
+    QTest::qWait(20);
+    k->setCounts({{0, 10}, {1, 9}, {14, 4}, {49, 2}});  // tints of S, E, space
+    live_.keyDown(2);
+    QTest::qWait(20);
+    k->setCounts({{0, 40}, {1, 9}, {14, 4}, {49, 2}});  // a new maximum: every tint
+    moveTo(*k, k->capRect(1)->center());
+    live_.keyUp(2);
+    QTest::qWait(350);  // D comes up
+
+    auto fresh = make(KeyboardLayout::full, heat);
+    fresh->setCounts(k->counts());
+    moveTo(*fresh, fresh->capRect(1)->center());
+    EXPECT_TRUE(k->grab().toImage() == fresh->grab().toImage()) << "heatmap " << heat;
+  }
+}
+
 // Renders every layout × mode at the sizes the dashboard gives (and a tiny
 // one); with VELQUIST_SHOTS_DIR set, saves keyboard-<layout>-<mode>.png there.
 TEST_F(KeyboardWidgetTest, BothLayoutsAndModesRender) {
