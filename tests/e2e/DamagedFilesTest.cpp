@@ -204,7 +204,7 @@ TEST_F(DamagedFiles, DefaultsAndResultList) {
       {"value without its type", "{\"refresh\":60}", false},
       {"an array", "[1,2,3]", false},
       {"unreadable result list", "{\"testResults\":{\"data\":\"" + badList + "\"}}", true},
-      {"result list of another type", "{\"testResults\":{\"text\":\"[]\"},\"miniShortcut\":{\"data\":\"AAAA\"}}", true},
+      {"result list of another type", "{\"testResults\":{\"text\":\"[]\"},\"miniShortcut\":{\"text\":\"ctrl+t\"}}", true},
       {"settings of the wrong types", "{\"refresh\":{\"text\":\"60\"},\"testDuration\":{\"int\":\"-5\"},"
                                       "\"miniDuration\":{\"double\":\"1e308\"},\"autoTestWPM\":{\"int\":\"9223372036854775807\"},"
                                       "\"keyboardLayout\":{\"text\":\"\\u0000\"}}", true},
