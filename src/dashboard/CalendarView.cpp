@@ -176,15 +176,16 @@ void CalendarView::refresh() {
     titled_ = month_;
     title_->setText(title());
   }
-  // The hovered day's figures may have changed too.
-  const CalendarFooter f = calendarFooter(hoverKey_, store_.days());
-  footer_->setText(f.text);
-  footer_->setColor(f.hint ? theme::tertiaryText() : theme::secondaryText());
+  showFooter();  // the hovered day's figures may have changed too
 }
 
 void CalendarView::setHoverKey(std::optional<QString> key) {
   if (key == hoverKey_) return;
   hoverKey_ = std::move(key);
+  showFooter();
+}
+
+void CalendarView::showFooter() {
   const CalendarFooter f = calendarFooter(hoverKey_, store_.days());
   footer_->setText(f.text);
   footer_->setColor(f.hint ? theme::tertiaryText() : theme::secondaryText());
@@ -192,9 +193,6 @@ void CalendarView::setHoverKey(std::optional<QString> key) {
 
 QString CalendarView::title() const { return monthTitle(month_); }
 QString CalendarView::footerText() const { return footer_->text(); }
-bool CalendarView::footerIsHint() const {
-  return calendarFooter(hoverKey_, store_.days()).hint;
-}
 
 bool CalendarView::outlined(int d) const {
   return scope_.kind == Scope::Kind::day && scope_.key == key(d);

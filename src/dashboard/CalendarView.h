@@ -42,7 +42,6 @@ class CalendarView : public QWidget {
   const CalendarMonth& shown() const { return shown_; }
   QString title() const;
   QString footerText() const;
-  bool footerIsHint() const;
   QString weekdayHeader(int column) const { return headers_[size_t(column)]; }
   // Whether day d is drawn outlined and with a bold number.
   bool outlined(int d) const;
@@ -59,6 +58,7 @@ class CalendarView : public QWidget {
  private:
   class Grid;
   void setHoverKey(std::optional<QString> key);
+  void showFooter();
 
   const Store& store_;
   QDate month_;

@@ -34,7 +34,6 @@ class WordsChart : public QWidget {
   double barOpacity(int i) const;
   // How often the chart was rebuilt for other points.
   int rebuilds() const { return rebuilds_; }
-  const AxisScale& scale() const { return scale_; }
 
   QRectF plotRect() const;
   // The slot of position i (its bar is centred in it, full plot height).
