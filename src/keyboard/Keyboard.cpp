@@ -339,7 +339,7 @@ void Keyboard::paintEvent(QPaintEvent* e) {
     p.setOpacity(1);
   }
   const double m = inkMargin();
-  caps_.fit(a.adjusted(-m, -m, m, m), devicePixelRatioF());
+  caps_.fit(a.adjusted(-m, -m, m, m), p.deviceTransform());
   caps_.repair([this](QPainter& c, const QRectF& dirty) { paintCaps(c, dirty); });
   caps_.paint(p);
   paintTooltip(p);

@@ -1,20 +1,25 @@
 #include "keyboard/LayerCache.h"
 
 #include <QPainter>
+#include <QTransform>
 
 #include <cmath>
 
-void LayerCache::fit(const QRectF& rect, double dpr) {
-  if (rect == rect_ && dpr == dpr_) return;
+void LayerCache::fit(const QRectF& rect, const QTransform& toDevice) {
+  const double dpr = toDevice.m11();
+  const QPointF phase(toDevice.dx() - std::floor(toDevice.dx()),
+                      toDevice.dy() - std::floor(toDevice.dy()));
+  if (rect == rect_ && dpr == dpr_ && phase == phase_) return;
   rect_ = rect;
   dpr_ = dpr;
+  phase_ = phase;
   // Whole device pixels around the rect: the layer keeps its sub-pixel
   // offset inside the image, so its antialiased edges fall as they would on
   // the view.
-  origin_ = QPoint(static_cast<int>(std::floor(rect.left() * dpr)),
-                   static_cast<int>(std::floor(rect.top() * dpr)));
-  const QPoint end(static_cast<int>(std::ceil(rect.right() * dpr)),
-                   static_cast<int>(std::ceil(rect.bottom() * dpr)));
+  origin_ = QPoint(static_cast<int>(std::floor(rect.left() * dpr + phase.x())),
+                   static_cast<int>(std::floor(rect.top() * dpr + phase.y())));
+  const QPoint end(static_cast<int>(std::ceil(rect.right() * dpr + phase.x())),
+                   static_cast<int>(std::ceil(rect.bottom() * dpr + phase.y())));
   const QSize size(end.x() - origin_.x(), end.y() - origin_.y());
   if (rect.isEmpty() || size.isEmpty()) {
     image_ = QImage();
@@ -28,7 +33,8 @@ void LayerCache::fit(const QRectF& rect, double dpr) {
 
 void LayerCache::invalidate(const QRectF& r) {
   if (image_.isNull()) return;
-  const QRectF pixels(r.left() * dpr_ - origin_.x(), r.top() * dpr_ - origin_.y(),
+  const QRectF pixels(r.left() * dpr_ + phase_.x() - origin_.x(),
+                      r.top() * dpr_ + phase_.y() - origin_.y(),
                       r.width() * dpr_, r.height() * dpr_);
   dirty_ += pixels.toAlignedRect() & image_.rect();
 }
@@ -50,10 +56,11 @@ void LayerCache::repair(const Draw& draw) {
       p.setCompositionMode(QPainter::CompositionMode_Source);
       p.fillRect(part, Qt::transparent);
       p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-      p.translate(-origin_);
+      p.translate(phase_ - QPointF(origin_));
       p.scale(dpr_, dpr_);
-      const QRectF view((part.left() + origin_.x()) / dpr_, (part.top() + origin_.y()) / dpr_,
-                        part.width() / dpr_, part.height() / dpr_);
+      const QRectF view((part.left() + origin_.x() - phase_.x()) / dpr_,
+                        (part.top() + origin_.y() - phase_.y()) / dpr_, part.width() / dpr_,
+                        part.height() / dpr_);
       draw(p, view);
     }
   }
@@ -63,5 +70,8 @@ void LayerCache::repair(const Draw& draw) {
 
 void LayerCache::paint(QPainter& p) const {
   if (image_.isNull()) return;
-  p.drawImage(QPointF(origin_.x() / dpr_, origin_.y() / dpr_), image_);
+  // The image's top-left pixel, in the device pixels of `p`, back in view points.
+  const QTransform& t = p.deviceTransform();
+  const QPointF device(origin_.x() + std::floor(t.dx()), origin_.y() + std::floor(t.dy()));
+  p.drawImage(QPointF((device.x() - t.dx()) / dpr_, (device.y() - t.dy()) / dpr_), image_);
 }

@@ -43,28 +43,33 @@ QImage canvas(double dpr) {
   return img;
 }
 
-// The cached layer lands on the very pixels that drawing it directly gives,
-// also at a fractional place and at two device pixels per point (compositing
-// twice may round one level differently).
+// The cached layer lands on the pixels that drawing it directly gives (up to
+// one level: compositing twice may round differently), also at a fractional
+// place, at a fractional pixel ratio and on a painter whose origin falls
+// between device pixels, as a child widget's does on its window.
 TEST(LayerCacheTest, CopyMatchesDirectDrawing) {
   const QColor colour(40, 120, 240, 150);
-  for (double dpr : {1.0, 2.0}) {
+  LayerCache cache;
+  for (double dpr : {1.0, 1.5, 2.0}) {
     for (QRectF rect : {QRectF(0, 0, 60, 30), QRectF(10.3, 7.6, 55.25, 31.4)}) {
-      QImage direct = canvas(dpr);
-      {
-        QPainter p(&direct);
-        drawLayer(p, rect, colour);
+      for (QPointF origin : {QPointF(0, 0), QPointF(3, 1), QPointF(3.25, 1.5)}) {
+        auto paintOn = [&](QImage& img, auto&& how) {
+          QPainter p(&img);
+          p.translate(origin / dpr);
+          how(p);
+        };
+        QImage direct = canvas(dpr);
+        paintOn(direct, [&](QPainter& p) { drawLayer(p, rect, colour); });
+        QImage cached = canvas(dpr);
+        paintOn(cached, [&](QPainter& p) {
+          cache.fit(rect, p.deviceTransform());
+          cache.repair([&](QPainter& c, const QRectF&) { drawLayer(c, rect, colour); });
+          cache.paint(p);
+        });
+        const QString where = QString("dpr %1 rect x %2 origin x %3").arg(dpr).arg(rect.x()).arg(origin.x());
+        EXPECT_LE(maxDifference(direct, cached), 1) << where.toStdString();
+        EXPECT_GT(maxDifference(canvas(dpr), cached), 100) << where.toStdString();
       }
-      QImage cached = canvas(dpr);
-      LayerCache cache;
-      cache.fit(rect, dpr);
-      cache.repair([&](QPainter& p, const QRectF&) { drawLayer(p, rect, colour); });
-      {
-        QPainter p(&cached);
-        cache.paint(p);
-      }
-      EXPECT_LE(maxDifference(direct, cached), 1) << "dpr " << dpr << " x " << rect.x();
-      EXPECT_GT(maxDifference(canvas(dpr), cached), 100);  // something was drawn
     }
   }
 }
@@ -85,14 +90,17 @@ TEST(LayerCacheTest, RedrawsOnlyWhatWasInvalidated) {
     return img;
   };
 
-  cache.fit(rect, 1);
+  cache.fit(rect, QTransform());
   cache.repair(draw);
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_TRUE(drawn[0].contains(rect));
   cache.repair(draw);
-  cache.fit(rect, 1);
+  cache.fit(rect, QTransform());
+  cache.repair(draw);
+  cache.fit(rect, QTransform::fromTranslate(7, -3));  // whole pixels: the same image
   cache.repair(draw);
   EXPECT_EQ(drawn.size(), 1u);  // nothing dirty, nothing drawn
+  cache.fit(rect, QTransform());
 
   // A part drawn again in another colour: whole pixels around it change, the
   // rest keeps the old drawing.
@@ -112,16 +120,18 @@ TEST(LayerCacheTest, RedrawsOnlyWhatWasInvalidated) {
   cache.repair([](QPainter&, const QRectF&) {});
   EXPECT_EQ(shown().pixelColor(31, 11), QColor(30, 30, 32));
 
-  // Another place or pixel ratio starts over.
+  // Another place, pixel ratio or fraction of a pixel starts over.
   drawn.clear();
-  cache.fit(rect.translated(1, 0), 1);
+  cache.fit(rect.translated(1, 0), QTransform());
   cache.repair(draw);
-  cache.fit(rect.translated(1, 0), 2);
+  cache.fit(rect.translated(1, 0), QTransform::fromScale(2, 2));
   cache.repair(draw);
-  EXPECT_EQ(drawn.size(), 2u);
+  cache.fit(rect.translated(1, 0), QTransform(2, 0, 0, 2, 0.5, 0));
+  cache.repair(draw);
+  EXPECT_EQ(drawn.size(), 3u);
 
   // An empty rect holds nothing and paints nothing.
-  cache.fit(QRectF(5, 5, 0, 0), 1);
+  cache.fit(QRectF(5, 5, 0, 0), QTransform());
   cache.invalidate(QRectF(0, 0, 10, 10));
   drawn.clear();
   cache.repair(draw);
