@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -232,6 +233,20 @@ std::vector<XWindow> Session::appWindowsShown() const {
   for (const XWindow& w : windows())
     if (w.instance == "velquist" && !w.inTray && w.viewable && w.geometry.width() > 1) out.push_back(w);
   return out;
+}
+
+QByteArray Session::pixelDigest(const XWindow& w) const {
+  Display* d = XOpenDisplay(display_.constData());
+  if (!d) return {};
+  QByteArray digest;
+  if (XImage* image = XGetImage(d, w.id, 0, 0, w.geometry.width(), w.geometry.height(), AllPlanes, ZPixmap)) {
+    digest = QCryptographicHash::hash(
+        QByteArrayView(image->data, qsizetype(image->bytes_per_line) * image->height),
+        QCryptographicHash::Sha1);
+    XDestroyImage(image);
+  }
+  XCloseDisplay(d);
+  return digest;
 }
 
 void Session::typeInto(const XWindow& w, const QString& text, int delayMs) {

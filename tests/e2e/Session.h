@@ -91,6 +91,9 @@ class Session {
   // The app's viewable windows outside the tray, any title.
   std::vector<XWindow> appWindowsShown() const;
 
+  // A digest of what `w` shows now (its pixels); empty when unreadable.
+  QByteArray pixelDigest(const XWindow& w) const;
+
   // Focuses `w` and types `text` into it with `delayMs` between keys.
   void typeInto(const XWindow& w, const QString& text, int delayMs = 30);
   // Left click at a point of the root window.
