@@ -94,7 +94,9 @@ class Session {
   // A digest of what `w` shows now (its pixels); empty when unreadable.
   QByteArray pixelDigest(const XWindow& w) const;
 
-  // Focuses `w` and types `text` into it with `delayMs` between keys.
+  // Focuses `w` and types `text` into it. xdotool's delay is spent half
+  // after each press and half after each release: `delayMs` 30 types a key
+  // every 15 ms.
   void typeInto(const XWindow& w, const QString& text, int delayMs = 30);
   // Left click at a point of the root window.
   void click(int x, int y);

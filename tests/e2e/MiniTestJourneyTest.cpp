@@ -1,0 +1,66 @@
+// The mini test journey: typing fast in another application opens the mini
+// test under the tray item, where the keys now go; a test typed into it is
+// stored with the mini test's own length.
+#include "JourneyFixture.h"
+
+#include "platform/XdgLoginItem.h"
+#include "typing/TestResult.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using e2e::Journeys;
+using e2e::readAll;
+using e2e::waitUntil;
+using e2e::XWindow;
+
+namespace {
+
+const QString kWords = "the be of and to in he have it that for ";
+
+std::vector<TestResult> storedResults(const platform::Defaults& d) {
+  const std::optional<QByteArray> bytes = d.data("testResults");
+  return bytes ? decodeResults(*bytes).value_or(std::vector<TestResult>{}) : std::vector<TestResult>{};
+}
+
+TEST_F(Journeys, TypingFastOpensTheMiniTestWhichStoresItsResult) {
+  launchWithTray({platform::kLoginMarker});
+  const XWindow entry = openTextEntry();
+
+  // Slowly first (xdotool waits half its delay after each press and half
+  // after each release: 5 keys a second, 60 words a minute): nothing opens.
+  s_->typeInto(entry, "slow and steady typing ", 400);
+  EXPECT_FALSE(s_->appWindow("Mini Test", QSize(400, 80)));
+
+  // Fast (far above the 100 words a minute of the default threshold).
+  s_->typeInto(entry, "the quick brown fox jumps over the lazy dog ", 30);
+  std::optional<XWindow> panel;
+  ASSERT_TRUE(waitUntil([&] { return (panel = s_->appWindow("Mini Test", QSize(400, 80))).has_value(); }, 5000))
+      << "the mini test did not open";
+  const std::optional<XWindow> icon = s_->trayIcon();
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(panel->geometry.size(), QSize(460, 96));
+  EXPECT_LE(panel->geometry.right(), 1280 - 8) << "kept inside the screen";
+  EXPECT_LT(panel->geometry.top(), 40) << "just under the top edge, where the tray is";
+  // The keys went to the panel from then on, not to the application.
+  EXPECT_FALSE(readAll(entryFile()).endsWith("lazy dog "));
+
+  // A pause, then a test of the mini test's 15 seconds typed into it.
+  QThread::msleep(1500);
+  QString text;
+  while (text.size() < 220) text += kWords;  // 12.5 keys a second: 17.6 s
+  s_->xdotool({"type", "--delay", "160", text}, 60000);
+  std::vector<TestResult> results;
+  EXPECT_TRUE(waitUntil([&] { return !(results = storedResults(defaults())).empty(); }, 8000))
+      << "no result stored";
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].duration, 15);
+  EXPECT_GT(results[0].raw, 20);
+  EXPECT_GT(results[0].acc, 0);
+  ASSERT_TRUE(s_->signalAndWait(SIGTERM));
+}
+
+}  // namespace
