@@ -78,4 +78,34 @@ void BM_LiveKeyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveKeyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// One key press as the shown card meets it: the key goes down (its cap
+// animates), the period's count of it grows by one, and the window repaints
+// what changed; then the key comes up. A big period (tens of thousands of
+// presses a key), so most presses change no tint visibly.
+void BM_ShownKeyPress(benchmark::State& state) {
+  app();
+  LiveKeys live;
+  Keyboard k(live);
+  k.setKeyboardLayout(KeyboardLayout::full);
+  k.setHeatmap(state.range(0) == 1);
+  k.resize(1100, 330);  // the card on a 1200-point window
+  heatmap::KeyCounts counts = dayOfTyping();
+  for (auto& [code, n] : counts) n *= 25;
+  k.setCounts(counts);
+  k.show();
+  QApplication::processEvents();
+  const KeyCode typed[] = {17, 4, 14, 49, 12, 32, 34, 8, 40, 49};  // "the quick "
+  size_t i = 0;
+  for (auto _ : state) {
+    const KeyCode code = typed[i++ % std::size(typed)];
+    live.keyDown(code);
+    ++counts[code];
+    k.setCounts(counts);
+    QApplication::processEvents();
+    live.keyUp(code);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_ShownKeyPress)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -321,6 +321,30 @@ double Keyboard::inkMargin() const {
   return 1 + std::max(0.0, (line - lowest) / 2);
 }
 
+void Keyboard::refreshFaces() {
+  const QSizeF size = keyboardArea().size();
+  if (!faces_.empty() && size == facesSize_ && layout_ == facesLayout_) return;
+  facesSize_ = size;
+  facesLayout_ = layout_;
+  facesMargin_ = inkMargin();
+  const double u = heatmap::unit(size.width(), layout_);
+  const QFont labelFont = theme::font(heatmap::labelSize(u));
+  const QFontMetricsF fm(labelFont);
+  faces_.clear();
+  for (const KeyCap& cap : layout_.caps()) {
+    CapFace face{heatmap::capRect(cap, u), labelFont, cap.label};
+    const double natural = fm.horizontalAdvance(face.label);
+    if (natural > face.rect.width()) {
+      // Shrink to at most 0.6 of the size, then cut what still overflows.
+      const double fit = std::max(0.6, face.rect.width() / natural);
+      face.font.setPixelSize(std::max(1, int(std::floor(labelFont.pixelSize() * fit))));
+      face.label = QFontMetricsF(face.font).elidedText(face.label, Qt::ElideRight,
+                                                       face.rect.width());
+    }
+    faces_.push_back(face);
+  }
+}
+
 void Keyboard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -338,7 +362,8 @@ void Keyboard::paintEvent(QPaintEvent* e) {
     p.drawImage(a.topLeft(), heatImage_);
     p.setOpacity(1);
   }
-  const double m = inkMargin();
+  refreshFaces();
+  const double m = facesMargin_;
   caps_.fit(a.adjusted(-m, -m, m, m), p.deviceTransform());
   caps_.repair([this](QPainter& c, const QRectF& dirty) { paintCaps(c, dirty); });
   caps_.paint(p);
@@ -351,26 +376,23 @@ void Keyboard::paintEvent(QPaintEvent* e) {
 void Keyboard::paintCaps(QPainter& p, const QRectF& dirty) const {
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const QRectF a = keyboardArea();
-  const double u = heatmap::unit(a.width(), layout_);
-  const double m = inkMargin();
+  const QPointF origin = keyboardArea().topLeft();
+  const double m = facesMargin_;
   // Only the caps whose drawing reaches into the dirty part (in area
   // coordinates).
-  const QRectF local = dirty.translated(-a.topLeft());
-  const QFont labelFont = theme::font(heatmap::labelSize(u));
+  const QRectF local = dirty.translated(-origin);
   p.save();
-  p.translate(a.topLeft());
-  for (const KeyCap& cap : layout_.caps()) {
-    const QRectF r = heatmap::capRect(cap, u);
-    if (r.adjusted(-m, -m, m, m).intersects(local)) paintCap(p, cap, r, labelFont);
-  }
+  p.translate(origin);
+  const std::vector<KeyCap>& caps = layout_.caps();
+  for (size_t i = 0; i < caps.size(); ++i)
+    if (faces_[i].rect.adjusted(-m, -m, m, m).intersects(local)) paintCap(p, caps[i].code, faces_[i]);
   p.restore();
 }
 
-void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
-                        const QFont& labelFont) const {
-  const double t = heatmap::intensity(heatmap::count(counts_, cap.code), scale_);
-  const double pressed = pressAmount(cap.code);
+void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
+  const QRectF& r = face.rect;
+  const double t = heatmap::intensity(heatmap::count(counts_, code), scale_);
+  const double pressed = pressAmount(code);
   const QColor primary = theme::text();
 
   p.save();
@@ -386,23 +408,13 @@ void Keyboard::paintCap(QPainter& p, const KeyCap& cap, const QRectF& r,
     p.setBrush(withAlpha(primary, 0.9 * pressed));
     p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
   }
-  if (hovered_ == cap.code) strokeInside(p, r, primary, 2);
+  if (hovered_ == code) strokeInside(p, r, primary, 2);
 
-  if (!cap.label.isEmpty()) {
-    QFont font = labelFont;
-    QString text = cap.label;
-    const QFontMetricsF fm(font);
-    const double natural = fm.horizontalAdvance(text);
-    if (natural > r.width()) {
-      // Shrink to at most 0.6 of the size, then cut what still overflows.
-      const double fit = std::max(0.6, r.width() / natural);
-      font.setPixelSize(std::max(1, int(std::floor(labelFont.pixelSize() * fit))));
-      text = QFontMetricsF(font).elidedText(text, Qt::ElideRight, r.width());
-    }
+  if (!face.label.isEmpty()) {
     const QColor up = toneColor(heatmap::labelTone(false, t, heatmap_));
-    p.setFont(font);
+    p.setFont(face.font);
     p.setPen(mix(up, Qt::black, pressed));
-    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, text);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, face.label);
   }
   p.restore();
 }

@@ -102,11 +102,20 @@ class Keyboard : public QWidget {
   bool animating() const;
 
   void updateAnimatingCaps();
+  // What a cap shows that follows from the layout and the area's size alone.
+  struct CapFace {
+    QRectF rect;  // area coordinates
+    QFont font;   // the label size, smaller for a label too wide for the cap
+    QString label;  // cut short when even the smaller size overflows
+  };
+
   // Room a cap's drawing may take beyond its rectangle (antialiasing, and a
   // label taller than a small cap), in points.
   double inkMargin() const;
+  // Rebuilds faces_ when the layout or the area's size changed.
+  void refreshFaces();
   void paintCaps(QPainter& p, const QRectF& dirty) const;
-  void paintCap(QPainter& p, const KeyCap& cap, const QRectF& r, const QFont& labelFont) const;
+  void paintCap(QPainter& p, KeyCode code, const CapFace& face) const;
   void paintTooltip(QPainter& p) const;
   void paintDetails(QPainter& p, const QRectF& line) const;
 
@@ -122,6 +131,10 @@ class Keyboard : public QWidget {
   std::vector<KeyCode> ranking_;
   std::optional<QString> handSplit_;
   std::vector<CapLook> looks_;  // per cap, in the layout's order
+  std::vector<CapFace> faces_;  // per cap, in the layout's order
+  QSizeF facesSize_;
+  KeyboardLayout facesLayout_;
+  double facesMargin_ = 1;  // inkMargin() for the faces
   LayerCache caps_;
   HeatLayer heatLayer_;
   QImage heatImage_;  // built on demand, dropped when inputs change
