@@ -38,7 +38,7 @@ std::array<QString, 7> veryShortWeekdaySymbols() {
   if (U_FAILURE(status)) return out;
   int32_t count = 0;
   const icu::UnicodeString* names = symbols.getWeekdays(
-      count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW);
+      count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::NARROW);
   // ICU's list starts with an empty entry; 1 is Sunday.
   for (int i = 0; i < 7 && i + 1 < count; ++i) out[size_t(i)] = toQString(names[i + 1]);
   return out;

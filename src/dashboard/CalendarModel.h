@@ -18,8 +18,8 @@
 
 // The first weekday of the user's locale (ICU), 1 = Sunday … 7 = Saturday.
 int firstWeekday();
-// The very short (narrow) standalone weekday symbols of the user's locale,
-// index 0 Sunday: "S", "M", "T", … in English.
+// The very short (narrow) weekday symbols of the user's locale in their
+// formatting form, index 0 Sunday: "S", "M", "T", … in English.
 std::array<QString, 7> veryShortWeekdaySymbols();
 // Column i shows symbols[(first − 1 + i) mod 7].
 std::array<QString, 7> weekdayHeaders(int first, const std::array<QString, 7>& symbols);

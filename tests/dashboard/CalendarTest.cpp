@@ -67,6 +67,11 @@ TEST_F(CalendarTest, TheLocaleDecidesTheFirstWeekdayAndHeaders) {
   EXPECT_EQ(weekdayHeaders(2, veryShortWeekdaySymbols()),
             (std::array<QString, 7>{"M", "D", "M", "D", "F", "S", "S"}));
   EXPECT_EQ(monthTitle(QDate(2025, 1, 1)), "Januar 2025");
+  // The very short symbols in their formatting form, which Croatian writes in
+  // capitals (its standalone form is lower case).
+  ScopedIcuLocale croatian("hr_HR");
+  EXPECT_EQ(weekdayHeaders(firstWeekday(), veryShortWeekdaySymbols()),
+            (std::array<QString, 7>{"P", "U", "S", QString::fromUtf8("\u010C"), "P", "S", "N"}));
 }
 
 TEST_F(CalendarTest, ShadingFollowsTheSquareRootOfTheShareOfTheBusiestDay) {
