@@ -9,6 +9,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QMouseEvent>
@@ -70,6 +71,31 @@ void rescale(QValueAxis* axis, AxisScale& current, int64_t top) {
     axis->setRange(0, double(scale.max));
     axis->setTickInterval(double(scale.step));
   }
+  current = scale;
+}
+
+// A value axis for word counts: its ticks are labelled with the locale's
+// digit grouping (2,000), which QValueAxis's printf format cannot do, so each
+// tick ends a category labelled on its value; the first, empty category ends
+// at 0 so that 0 is labelled too.
+QCategoryAxis* groupedCountAxis() {
+  auto* y = new QCategoryAxis();
+  y->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  y->setStartValue(0);
+  styleAxis(y);
+  // It would rule 0 and the top twice (as a category's start and end); the
+  // chart draws the lines at the ticks itself.
+  y->setGridLineVisible(false);
+  return y;
+}
+
+void relabel(QCategoryAxis* axis, AxisScale& current, int64_t top, bool force = false) {
+  const AxisScale scale = niceAxis(top);
+  if (scale == current && !force) return;
+  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
+  for (int64_t v = 0; v <= scale.max; v += scale.step)
+    axis->append(format::grouped(v), double(v));
+  axis->setRange(0, double(scale.max));
   current = scale;
 }
 
@@ -151,7 +177,8 @@ void PointerChart::leaveEvent(QEvent* e) {
 SpeedChart::SpeedChart(QWidget* parent) : PointerChart(kHeight, parent) {
   // Drawing order: the rule below the lines and points.
   rule_ = new QLineSeries();
-  rule_->setPen(QPen(withAlpha(theme::secondaryText(), 0.4), 1));
+  // The secondary colour at 0.4 of its own opacity.
+  rule_->setPen(QPen(withAlpha(theme::secondaryText(), theme::kSecondaryOpacity * 0.4), 1));
   average_ = new QLineSeries();
   average_->setName(QStringLiteral("Average"));
   average_->setPen(QPen(theme::accent(), 2));
@@ -257,7 +284,11 @@ WeekdayChart::WeekdayChart(QWidget* parent) : PointerChart(kHeight, parent) {
   x->setGridLineVisible(false);
   chart()->addAxis(x, Qt::AlignBottom);
   series->attachAxis(x);
-  yAxis_ = countAxis(scale_);
+  yAxis_ = groupedCountAxis();
+  relabel(yAxis_, scale_, 0, /*force=*/true);
+  // Room above the plot for the top label, centred on the top line.
+  chart()->setMargins(QMargins(
+      0, int(std::ceil(QFontMetricsF(theme::font(TextRole::caption)).height() / 2)), 0, 0));
   chart()->addAxis(yAxis_, Qt::AlignRight);
   series->attachAxis(yAxis_);
   applyColours();
@@ -271,7 +302,20 @@ void WeekdayChart::setCounts(const std::array<int64_t, 7>& counts) {
     if (counts[size_t(i)] != counts_[size_t(i)]) set_->replace(i, double(counts[size_t(i)]));
   }
   counts_ = counts;
-  rescale(yAxis_, scale_, top);
+  relabel(yAxis_, scale_, top);
+}
+
+void WeekdayChart::drawBackground(QPainter* painter, const QRectF& rect) {
+  PointerChart::drawBackground(painter, rect);
+  QChart* c = chart();
+  const QRectF plot = c->mapRectToScene(c->plotArea());
+  painter->save();
+  painter->setPen(QPen(withAlpha(theme::text(), 0.12), 1));
+  for (int64_t v = 0; v <= scale_.max; v += scale_.step) {
+    const double y = c->mapToScene(c->mapToPosition(QPointF(0, double(v)))).y();
+    painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+  }
+  painter->restore();
 }
 
 void WeekdayChart::setSelected(std::optional<int> index) {

@@ -12,7 +12,8 @@
 //   SpeedChart   average speed (line with points) and peak (dashed line) of
 //                the plotted points only, 180 px; a vertical rule at the
 //                selected point when it is plotted.
-//   WeekdayChart words by weekday Mon … Sun, 150 px, with the same emphasis.
+//   WeekdayChart words by weekday Mon … Sun, 150 px, with the same emphasis;
+//                the value axis's counts carry the locale's digit grouping.
 #pragma once
 
 #include "dashboard/AnalyticsText.h"
@@ -64,6 +65,7 @@ class SpeedChart : public PointerChart {
   const std::vector<QPointF>& peaks() const { return peaks_; }
   bool ruleShown() const;
   double ruleX() const;
+  QLineSeries* ruleSeries() const { return rule_; }
   QLineSeries* peakSeries() const { return peak_; }
   QScatterSeries* dots() const { return dots_; }
 
@@ -96,10 +98,13 @@ class WeekdayChart : public PointerChart {
 
   static constexpr int kHeight = 150;
 
+ protected:
+  void drawBackground(QPainter* painter, const QRectF& rect) override;
+
  private:
   void applyColours();
   QBarSet* set_;
-  QValueAxis* yAxis_;
+  QCategoryAxis* yAxis_;
   AxisScale scale_;
   std::array<int64_t, 7> counts_{};
   std::optional<int> selected_;

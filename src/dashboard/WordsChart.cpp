@@ -30,6 +30,7 @@ QColor withAlpha(QColor c, double a) {
 }  // namespace
 
 WordsChart::WordsChart(QWidget* parent) : QWidget(parent) {
+  setScale(scale_);
   setMouseTracking(true);
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -58,18 +59,24 @@ void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
       labels_[size_t(i)] = format::date(d, byMonth ? "MMMy" : "MMMd");
     }
     values_ = std::move(values);
-    scale_ = scale;
+    setScale(scale);
     return update();
   }
   if (values == values_) return;
   if (!(scale == scale_)) {
     values_ = std::move(values);
-    scale_ = scale;
+    setScale(scale);
     return update();
   }
   for (size_t i = 0; i < values.size(); ++i)
     if (values[i] != values_[i]) update(slotRect(int(i)).toAlignedRect().adjusted(-1, -1, 1, 1));
   values_ = std::move(values);
+}
+
+void WordsChart::setScale(const AxisScale& scale) {
+  scale_ = scale;
+  valueLabels_.clear();
+  for (int64_t v = 0; v <= scale_.max; v += scale_.step) valueLabels_ << format::grouped(v);
 }
 
 void WordsChart::setSelected(std::optional<int> index) {
@@ -88,7 +95,7 @@ double WordsChart::barOpacity(int i) const {
 
 QRectF WordsChart::plotRect() const {
   const QFontMetricsF fm(labelFont());
-  const double axis = fm.horizontalAdvance(QString::number(scale_.max)) + kLabelGap;
+  const double axis = fm.horizontalAdvance(valueLabels_.back()) + kLabelGap;
   return QRectF(0, kTop, std::max(0.0, width() - axis),
                 std::max(0.0, height() - kTop - fm.height() - kLabelGap));
 }
@@ -115,12 +122,13 @@ void WordsChart::paintEvent(QPaintEvent* e) {
   p.setFont(labelFont());
 
   // Grid lines and value labels: 0, step, … max.
-  for (int64_t v = 0; v <= scale_.max; v += scale_.step) {
+  for (int i = 0; i < valueLabels_.size(); ++i) {
+    const int64_t v = i * scale_.step;
     const double y = plot.bottom() - plot.height() * double(v) / double(scale_.max);
     p.setPen(QPen(withAlpha(theme::text(), 0.12), 1));
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
     p.setPen(theme::secondaryText());
-    p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), QString::number(v));
+    p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), valueLabels_[i]);
   }
 
   for (int i = 0; i < barCount(); ++i) {

@@ -13,6 +13,7 @@
 #include "dashboard/AnalyticsText.h"
 #include "dashboard/ChartScale.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,8 @@ class WordsChart : public QWidget {
   // How often the chart was rebuilt for other points.
   int rebuilds() const { return rebuilds_; }
 
+  // The value axis's labels, bottom to top: 0, step, … max.
+  const QStringList& valueLabels() const { return valueLabels_; }
   QRectF plotRect() const;
   // The slot of position i (its bar is centred in it, full plot height).
   QRectF slotRect(int i) const;
@@ -50,8 +53,11 @@ class WordsChart : public QWidget {
  private:
   std::vector<double> ids_;
   std::vector<int64_t> values_;
+  void setScale(const AxisScale& scale);
+
   std::vector<QString> labels_;  // the x labels, empty where none is shown
   AxisScale scale_;
+  QStringList valueLabels_;  // grouped, made once per scale
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
   int rebuilds_ = 0;

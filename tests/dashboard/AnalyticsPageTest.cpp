@@ -8,11 +8,15 @@
 #include "dashboard/ContentView.h"
 #include "dashboard/TextLine.h"
 #include "dashboard/WordsChart.h"
+#include "platform/Theme.h"
 #include "store/DayKey.h"
 
 #include "DashboardFixture.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QTest>
@@ -125,6 +129,9 @@ TEST_F(AnalyticsPageTest, TheSpeedChartPlotsOnlyTypedPoints) {
   EXPECT_EQ(dashed.dashPattern(), (QList<qreal>{3, 3}));
   EXPECT_EQ(dashed.capStyle(), Qt::FlatCap);
   EXPECT_EQ(dashed.widthF(), 1);
+  // The rule is the secondary colour at 0.4 of its opacity.
+  EXPECT_NEAR(chart->ruleSeries()->pen().color().alphaF(),
+              theme::kSecondaryOpacity * 0.4, 0.01);
 
   hoverChart(chart, 4);
   EXPECT_TRUE(chart->ruleShown());
@@ -166,6 +173,41 @@ TEST_F(AnalyticsPageTest, WeekdayChartFollowsThePointer) {
             QString::fromUtf8("Wednesday \u00B7 1,204 words \u00B7 18.5%"));
   EXPECT_EQ(p->weekdayChart()->barOpacity(2), 1.0);
   EXPECT_EQ(p->weekdayChart()->barOpacity(0), 0.35);
+}
+
+// The texts a Qt chart shows, each checked to stand whole inside the view.
+static QStringList shownTexts(QChartView* chart) {
+  QStringList shown;
+  const QRectF view = chart->mapToScene(chart->viewport()->rect()).boundingRect();
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    shown << text->toPlainText();
+    // Qt rounds a label's place to whole pixels.
+    const double m = text->document()->documentMargin();
+    const QRectF box = text->sceneBoundingRect().adjusted(m, m, -m, -m);
+    EXPECT_TRUE(view.adjusted(-1, -1, 1, 1).contains(box))
+        << text->toPlainText().toStdString() << " at y " << box.top();
+  }
+  return shown;
+}
+
+TEST_F(AnalyticsPageTest, WordCountsOnTheValueAxesCarryTheLocalesGrouping) {
+  makeStore({{"2024-03-04", words(5296)}, {"2024-03-06", words(1204)}});
+  auto p = page(Scope::of(Scope::Kind::week));
+  // 5,296 words: an axis 0 … 6,000 in steps of 2,000 on both charts.
+  const QStringList weekday = shownTexts(p->weekdayChart());
+  const QStringList words = p->wordsChart()->valueLabels();
+  for (const QStringList& labels : {weekday, words}) {
+    for (const char* label : {"0", "2,000", "4,000", "6,000"})
+      EXPECT_TRUE(labels.contains(label)) << label << " in " << labels.join(' ').toStdString();
+    EXPECT_FALSE(labels.contains("6000")) << labels.join(' ').toStdString();
+  }
+  EXPECT_TRUE(weekday.contains("Mon"));
+  // The words chart leaves room on its right for the widest label.
+  const QFontMetricsF fm(theme::font(theme::TextRole::caption));
+  EXPECT_LE(p->wordsChart()->plotRect().right() + fm.horizontalAdvance("6,000"),
+            p->wordsChart()->width());
 }
 
 TEST_F(AnalyticsPageTest, MostUsedKeysChartIsFifteenRowsHigh) {
