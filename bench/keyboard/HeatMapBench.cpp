@@ -62,7 +62,8 @@ void BM_RenderAfterPress(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderAfterPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One animation frame of a live key: only its cap is repainted.
+// One animation frame of a live key: the key goes down or up, and only its
+// cap is drawn again.
 void BM_LiveKeyFrame(benchmark::State& state) {
   app();
   LiveKeys live;
@@ -74,7 +75,12 @@ void BM_LiveKeyFrame(benchmark::State& state) {
   QImage target(k.size(), QImage::Format_ARGB32_Premultiplied);
   k.render(&target);  // builds the heat image once
   const QRegion cap(k.capRect(0)->toAlignedRect().adjusted(-1, -1, 1, 1));
-  for (auto _ : state) k.render(&target, cap.boundingRect().topLeft(), cap);
+  bool down = false;
+  for (auto _ : state) {
+    down = !down;
+    down ? live.keyDown(0) : live.keyUp(0);
+    k.render(&target, cap.boundingRect().topLeft(), cap);
+  }
 }
 BENCHMARK(BM_LiveKeyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -170,7 +170,9 @@ void Keyboard::reviewGlow() {
 void Keyboard::repaintCap(KeyCode code) {
   const std::optional<QRectF> r = capRect(code);
   if (!r) return;
-  const double m = inkMargin();
+  // The faces' margin is stale only after a change of layout or size, and
+  // then the whole widget is repainted anyway.
+  const double m = facesMargin_;
   const QRectF ink = r->adjusted(-m, -m, m, m);
   caps_.invalidate(ink);
   update(ink.toAlignedRect());
