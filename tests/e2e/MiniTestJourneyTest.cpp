@@ -1,12 +1,15 @@
-// The mini test journey: typing fast in another application opens the mini
-// test under the tray item, where the keys now go; a test typed into it is
-// stored with the mini test's own length.
+// The mini test journeys: typing fast in another application opens the mini
+// test under the tray item, where the keys now go, and a test typed into it
+// is stored with the mini test's own length; the buttons of the Speed Test
+// and Settings pages open it too, and Escape closes it.
 #include "JourneyFixture.h"
 
 #include "platform/XdgLoginItem.h"
 #include "typing/TestResult.h"
 
 #include <QThread>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,52 @@ TEST_F(Journeys, TypingFastOpensTheMiniTestWhichStoresItsResult) {
   EXPECT_GT(results[0].raw, 20);
   EXPECT_GT(results[0].acc, 0);
   ASSERT_TRUE(s_->signalAndWait(SIGTERM));
+}
+
+TEST_F(Journeys, ThePagesOpenTheMiniTestAndTheTestWindow) {
+  noAutomaticMiniTest();
+  launchWithTray();
+  const XWindow dash = bigDashboard();
+  ASSERT_NE(dash.id, 0u);
+  auto panelShown = [&] { return s_->appWindow("Mini Test", QSize(400, 80)).has_value(); };
+
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } ways[] = {
+      {"Speed Test page", [&] {
+         clickAt(dash, 76, 79);
+         ASSERT_TRUE(dashboardTitled("Speed Test"));
+         clickAt(dash, 367, 98);
+       }},
+      {"Settings page", [&] {
+         clickAt(dash, 68, 107);
+         ASSERT_TRUE(dashboardTitled("Settings"));
+         clickAt(dash, 905, 278);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    way.open();
+    EXPECT_TRUE(waitUntil(panelShown, 5000)) << "did not open";
+    QThread::msleep(500);
+    s_->xdotool({"key", "Escape"});
+    EXPECT_TRUE(waitUntil([&] { return !panelShown(); }, 5000)) << "Escape did not close it";
+  }
+
+  // "Start Test" on the Speed Test page opens the test window (the page
+  // shares its title).
+  clickAt(dash, 76, 79);
+  ASSERT_TRUE(dashboardTitled("Speed Test"));
+  clickAt(dash, 265, 98);
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        for (const XWindow& w : s_->appWindowsShown())
+          if (w.title == "Speed Test" && w.id != dash.id) return true;
+        return false;
+      },
+      5000));
+  EXPECT_TRUE(s_->signalAndWait(SIGTERM));
 }
 
 }  // namespace
