@@ -30,6 +30,9 @@ std::vector<TestResult> storedResults(const platform::Defaults& d) {
 }
 
 TEST_F(Journeys, TypingFastOpensTheMiniTestWhichStoresItsResult) {
+  // A stored result list that does not decode: kept aside, not overwritten.
+  const QByteArray unreadable = "[{\"id\":1}]";
+  platform::Defaults(s_->defaultsPath()).setData("testResults", unreadable);
   launchWithTray({platform::kLoginMarker});
   const XWindow entry = openTextEntry();
 
@@ -63,6 +66,7 @@ TEST_F(Journeys, TypingFastOpensTheMiniTestWhichStoresItsResult) {
   EXPECT_EQ(results[0].duration, 15);
   EXPECT_GT(results[0].raw, 20);
   EXPECT_GT(results[0].acc, 0);
+  EXPECT_EQ(defaults().data("testResults.unreadable"), unreadable);
   ASSERT_TRUE(s_->signalAndWait(SIGTERM));
 }
 
