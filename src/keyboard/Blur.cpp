@@ -30,29 +30,42 @@ std::array<int, 3> boxSizes(double sigma) {
 
 // One box blur of radius r along a line of `count` source pixels, `stride`
 // pixels apart, into the contiguous `dst`; the channels are the four bytes of
-// a pixel, each averaged on its own.
+// a pixel, each averaged on its own and rounded to nearest. Pixels outside
+// the line count as transparent.
 void boxLine(const uint32_t* src, int stride, uint32_t* dst, int count, int r) {
   if (r <= 0) {
     for (int i = 0; i < count; ++i) dst[i] = src[i * stride];
     return;
   }
-  const int width = 2 * r + 1;
-  std::array<int64_t, 4> sum{};
-  auto add = [&](int i, int sign) {
-    if (i < 0 || i >= count) return;  // outside: transparent
-    const uint32_t p = src[i * stride];
-    for (int c = 0; c < 4; ++c) sum[c] += sign * int64_t((p >> (8 * c)) & 0xFF);
+  const uint32_t width = 2 * static_cast<uint32_t>(r) + 1;
+  // (n + width / 2) / width as a multiplication: with m = ⌈2³² / width⌉,
+  // (n · m) >> 32 is the exact quotient for every n below 2³² / width. A
+  // channel's rounded sum stays below 256 · width, which is below 2³² / width
+  // while width < 4096; wider boxes divide.
+  const bool exact = width < 4096;
+  const uint64_t m = ((uint64_t(1) << 32) + width - 1) / width;
+  auto divide = [&](uint32_t n) -> uint32_t {
+    n += width / 2;
+    return exact ? static_cast<uint32_t>((n * m) >> 32) : n / width;
   };
-  for (int i = -r; i <= r; ++i) add(i, 1);
+  uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  auto add = [&](uint32_t p) {
+    s0 += p & 0xFF;
+    s1 += (p >> 8) & 0xFF;
+    s2 += (p >> 16) & 0xFF;
+    s3 += p >> 24;
+  };
+  auto remove = [&](uint32_t p) {
+    s0 -= p & 0xFF;
+    s1 -= (p >> 8) & 0xFF;
+    s2 -= (p >> 16) & 0xFF;
+    s3 -= p >> 24;
+  };
+  for (int i = 0; i <= r && i < count; ++i) add(src[i * stride]);
   for (int i = 0; i < count; ++i) {
-    uint32_t out = 0;
-    for (int c = 0; c < 4; ++c) {
-      const int64_t v = (sum[c] + width / 2) / width;
-      out |= uint32_t(v) << (8 * c);
-    }
-    dst[i] = out;
-    add(i + r + 1, 1);
-    add(i - r, -1);
+    dst[i] = divide(s0) | divide(s1) << 8 | divide(s2) << 16 | divide(s3) << 24;
+    if (i + r + 1 < count) add(src[(i + r + 1) * stride]);
+    if (i - r >= 0) remove(src[(i - r) * stride]);
   }
 }
 
