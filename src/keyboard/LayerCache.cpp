@@ -28,6 +28,7 @@ void LayerCache::fit(const QRectF& rect, const QTransform& toDevice) {
   }
   image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
   image_.setDevicePixelRatio(dpr);
+  image_.fill(Qt::transparent);
   invalidateAll();
 }
 

@@ -38,7 +38,8 @@ class LayerCache {
   // Draws every dirty part again, each on its own.
   void repair(const Draw& draw);
   // Paints the image at its place through `p`, a painter in view points with
-  // the transform last fitted (up to whole pixels of translation).
+  // the transform last fitted (up to whole pixels of translation). Parts
+  // dirty since the last repair still show what was there before.
   void paint(QPainter& p) const;
 
  private:
