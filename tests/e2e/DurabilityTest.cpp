@@ -104,6 +104,9 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
     // seen writing its temporary file (after the first period, when there
     // is something to save).
     const bool inSave = rounds % 2 == 0;
+    // Temporary files of saves cut short in earlier rounds stay behind; a
+    // save under way is a new one.
+    const QStringList stale = QDir(s.dataDir()).entryList({"stats.json.tmp-*"}, QDir::Files);
     const qint64 killAt = 300 + random.bounded(9000);
     QElapsedTimer round;
     round.start();
@@ -123,8 +126,9 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
       }
       const qint64 now = round.elapsed();
       if (inSave) {
-        sawSave = now > kPeriodMs &&
-                  !QDir(s.dataDir()).entryList({"stats.json.tmp-*"}, QDir::Files).isEmpty();
+        if (now > kPeriodMs)
+          for (const QString& f : QDir(s.dataDir()).entryList({"stats.json.tmp-*"}, QDir::Files))
+            sawSave = sawSave || !stale.contains(f);
         killed = sawSave || now > 3 * kPeriodMs;
       } else {
         killed = now >= killAt;
@@ -146,8 +150,9 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
           EXPECT_EQ(today.at(key), day) << key.toStdString();
           today.erase(key);
         }
-        ASSERT_LE(today.size(), 1u);
-        const int64_t total = today.empty() ? 0 : today.begin()->second.total;
+        ASSERT_LE(today.size(), 2u);  // a run across midnight makes two days
+        int64_t total = 0;
+        for (const auto& [key, day] : today) total += day.total;
         int64_t mustHave = 0;
         for (const auto& [ms, n] : typedBy)
           if (ms < at - kPeriodMs - kSlackMs) mustHave = n;
