@@ -145,8 +145,10 @@ bool X11GlobalHotKey::registerKey(uint32_t code, uint32_t mods) {
 void X11GlobalHotKey::unregisterKey() {
   if (!keycode_) return;
   if (connection_ && !xcb_connection_has_error(connection_)) {
-    xcb_ungrab_key(connection_, *keycode_, root_, XCB_MOD_MASK_ANY);
-    xcb_flush(connection_);
+    // Wait for the server: once this returns, another client's grab of the
+    // same combination is granted.
+    std::free(xcb_request_check(
+        connection_, xcb_ungrab_key_checked(connection_, *keycode_, root_, XCB_MOD_MASK_ANY)));
   }
   keycode_.reset();
 }
