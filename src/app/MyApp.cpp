@@ -34,7 +34,7 @@ MyApp::MyApp() {
       []() -> Store& { return Store::shared(); },
       &scenes,
       &platform::Activation::shared(),
-      {},
+      [this] { wireHotKey(); },
   });
   migrateDefaults(platform::Defaults::standard(), QLatin1String(appBundleIdentifier),
                   &platform::Defaults::readDomain);
@@ -45,6 +45,20 @@ MyApp::MyApp() {
   // Fast typing may open the mini test: the store offers its live speed once
   // its window holds 20 key-downs, and the mini test decides.
   connect(&Store::shared(), &Store::speedSampled, &MiniTest::shared(), &MiniTest::check);
+  // The panel drops down under the tray icon; the menu's row opens it.
+  MiniTest::shared().setStatusItem([this] { return tray_->icon().geometry(); });
+  menu_->setMiniTestAction([] { MiniTest::shared().show(0.2); });
+}
+
+// At launch: the global hot key is registered, and the menu's "Mini Test"
+// row shows its combination.
+void MyApp::wireHotKey() {
+  HotKey& hk = HotKey::shared();
+  auto display = [this, &hk] {
+    menu_->setMiniShortcutDisplay(hk.shortcut() ? hk.shortcut()->display() : QString());
+  };
+  connect(&hk, &HotKey::shortcutChanged, this, display);
+  display();
 }
 
 MyApp::~MyApp() = default;

@@ -34,6 +34,7 @@ class MyApp : public QObject {
 
  private:
   void declareScenes();
+  void wireHotKey();
 
   std::unique_ptr<AppDelegate> delegate_;
   std::unique_ptr<QAction> testCommand_;
