@@ -1,7 +1,8 @@
 // The mini test journeys: typing fast in another application opens the mini
 // test under the tray item, where the keys now go, and a test typed into it
-// is stored with the mini test's own length; the buttons of the Speed Test
-// and Settings pages open it too, and Escape closes it.
+// is stored with the mini test's own length; the hot key (which toggles it),
+// the tray menu's row and the buttons of the Speed Test and Settings pages
+// open it too, and Escape closes it.
 #include "JourneyFixture.h"
 
 #include "platform/XdgLoginItem.h"
@@ -9,6 +10,7 @@
 
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,31 @@ TEST_F(Journeys, ThePagesOpenTheMiniTestAndTheTestWindow) {
         return false;
       },
       5000));
+  EXPECT_TRUE(s_->signalAndWait(SIGTERM));
+}
+
+TEST_F(Journeys, TheHotKeyAndTheMenuOpenTheMiniTestUnderTheTrayItem) {
+  noAutomaticMiniTest();
+  launchWithTray({platform::kLoginMarker});  // no window: only the launch made the hot key
+  auto panel = [&] { return s_->appWindow("Mini Test", QSize(400, 80)); };
+  const std::optional<XWindow> icon = s_->trayIcon();
+  ASSERT_TRUE(icon);
+
+  s_->xdotool({"key", "ctrl+alt+t"});
+  ASSERT_TRUE(waitUntil([&] { return panel().has_value(); }, 5000)) << "the hot key did not open it";
+  QThread::msleep(500);  // the slide ends
+  // Centred under the tray item, kept 8 px inside the screen's right edge,
+  // 6 px under the top of the screen (trayer reserves no work area).
+  const int x = std::clamp(icon->geometry.center().x() + 1 - 230, 8, 1280 - 460 - 8);
+  EXPECT_EQ(panel()->geometry.topLeft(), QPoint(x, 6));
+  s_->xdotool({"key", "ctrl+alt+t"});
+  EXPECT_TRUE(waitUntil([&] { return !panel().has_value(); }, 5000)) << "a second press closes it";
+
+  chooseMenuRow(3);
+  EXPECT_TRUE(waitUntil([&] { return panel().has_value(); }, 5000)) << "the menu row did not open it";
+  QThread::msleep(500);
+  s_->xdotool({"key", "Escape"});
+  EXPECT_TRUE(waitUntil([&] { return !panel().has_value(); }, 5000));
   EXPECT_TRUE(s_->signalAndWait(SIGTERM));
 }
 
