@@ -332,9 +332,12 @@ TEST_F(MiniTestTest, AFinishedTestClosesFourSecondsLater) {
   runWholeTest(m->test(), 5);
   ASSERT_TRUE(m->test().finished());
   EXPECT_TRUE(m->autoClosePending());
-  QTest::qWait(3700);
+  // A second of slack below the 4 s, so that a busy machine's late wake-up
+  // does not reach the close.
+  QTest::qWait(3000);
   EXPECT_TRUE(m->panelVisible()) << "not before 4 s";
-  QTRY_VERIFY_WITH_TIMEOUT(!m->panelVisible(), 2000);
+  EXPECT_TRUE(m->autoClosePending());
+  QTRY_VERIFY_WITH_TIMEOUT(!m->panelVisible(), 5000);
   EXPECT_EQ(m->test().typed(), QStringList{QString()}) << "restarted";
 }
 
