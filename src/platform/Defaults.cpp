@@ -83,6 +83,7 @@ Read readFile(const QString& path, std::map<QString, DefaultsValue>& out) {
 }  // namespace
 
 Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) {
+  removeStaleTemporaries(path_);
   if (readFile(path_, values_) == Read::unreadable) {
     values_.clear();
     unreadableOnDisk_ = true;

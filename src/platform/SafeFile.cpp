@@ -1,7 +1,9 @@
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -46,8 +48,11 @@ bool writeAll(int fd, const std::vector<QByteArrayView>& parts) {
 
 }  // namespace
 
+// mkstemp replaces the six X's of the temporary name.
+constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
+
 bool replaceFile(const QString& path, const std::vector<QByteArrayView>& parts) {
-  QByteArray temp = QFile::encodeName(path) + ".tmp-XXXXXX";
+  QByteArray temp = QFile::encodeName(path) + kTemporarySuffix;
   const int fd = ::mkstemp(temp.data());  // created 0600
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, parts) && ::fsync(fd) == 0;
@@ -55,6 +60,14 @@ bool replaceFile(const QString& path, const std::vector<QByteArrayView>& parts) 
   ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
   if (!ok) ::unlink(temp.constData());
   return ok;
+}
+
+void removeStaleTemporaries(const QString& path) {
+  const QFileInfo info(path);
+  const QString pattern = info.fileName() + ".tmp-??????";
+  QDir dir = info.dir();
+  for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
+    dir.remove(name);
 }
 
 QString setAside(const QString& path) {

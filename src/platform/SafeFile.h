@@ -8,6 +8,10 @@
 // setAside renames a file that could not be decoded out of the way
 // ("<path>.unreadable-yyyyMMdd-HHmmss", local time; "-2", "-3"… appended when
 // that name is taken), so replacing it never loses what the user had.
+//
+// removeStaleTemporaries deletes the temporary files that a replaceFile cut
+// short by a crash or a kill left next to `path`. Only the one process that
+// owns `path` may call it, before its first write.
 #pragma once
 
 #include <QByteArrayView>
@@ -21,5 +25,6 @@ namespace platform {
 bool replaceFile(const QString& path, const std::vector<QByteArrayView>& parts);
 // The new name, or empty when the file could not be renamed.
 QString setAside(const QString& path);
+void removeStaleTemporaries(const QString& path);
 
 }  // namespace platform

@@ -589,6 +589,7 @@ StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
 StatsFile::LoadResult StatsFile::load(double now) {
   forgetAll();
   setAsideFirst_ = false;
+  platform::removeStaleTemporaries(path_);
   LoadResult result;
   QFile file(path_);
   if (!file.exists()) return result;

@@ -152,3 +152,16 @@ TEST_F(DefaultsTest, UndecodableFileIsSetAsideBeforeTheFirstWrite) {
     EXPECT_EQ(platform::Defaults(path()).boolean("paused"), true);
   }
 }
+
+TEST_F(DefaultsTest, OpeningRemovesTemporariesOfInterruptedWrites) {
+  {
+    platform::Defaults d(path());
+    d.setInteger("refresh", 600);
+  }
+  QFile stale(path() + ".tmp-Q1w2E3");
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.close();
+  platform::Defaults again(path());
+  EXPECT_EQ(again.integer("refresh"), 600);
+  EXPECT_EQ(QDir(dir.path() + "/Velquist").entryList(QDir::Files), QStringList{"defaults.json"});
+}

@@ -365,3 +365,21 @@ TEST_F(StatsFileTest, ASecondSetAsideInTheSameSecondKeepsBoth) {
   for (const QString& f : aside) contents.insert(readAll(dir.path() + "/" + f));
   EXPECT_EQ(contents, (QSet<QByteArray>{"first", "second"}));
 }
+
+// A save cut short by a kill leaves its temporary file behind; the next load
+// removes those, and only those.
+TEST_F(StatsFileTest, LoadRemovesTemporariesOfInterruptedSaves) {
+  StatsFile file(path());
+  ASSERT_EQ(file.save({{u"2024-03-07"_qs, richDay()}}), StatsFile::Saved::written);
+  for (const char* name : {"stats.json.tmp-a1B2c3", "stats.json.tmp-XXXXXX", "stats.json.tmp-short",
+                           "stats.json.unreadable-20240307-101010", "notes.tmp-a1B2c3"}) {
+    QFile f(dir.path() + "/" + name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  StatsFile again(path());
+  EXPECT_EQ(again.load(0).status, StatsFile::Loaded::current);
+  QStringList left = QDir(dir.path()).entryList(QDir::Files);
+  left.sort();
+  EXPECT_EQ(left, (QStringList{"notes.tmp-a1B2c3", "stats.json", "stats.json.tmp-short",
+                               "stats.json.unreadable-20240307-101010"}));
+}
