@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/ManualClock.h"
+#include "support/ScopedIcuLocale.h"
 #include "support/TempDir.h"
 #include "platform/Defaults.h"
 #include "platform/EventTap.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
 
 #include <map>
 #include <memory>
@@ -37,21 +37,6 @@ class FakeLogin final : public platform::LoginItem {
   void enable() override {}
   void disable() override {}
   bool enabled() const override { return false; }
-};
-
-class ScopedIcuLocale {
- public:
-  explicit ScopedIcuLocale(const char* name) : old_(icu::Locale::getDefault()) {
-    set(icu::Locale(name));
-  }
-  ~ScopedIcuLocale() { set(old_); }
-
- private:
-  static void set(const icu::Locale& l) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(l, status);
-  }
-  icu::Locale old_;
 };
 
 class DashboardFixture : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include "keyboard/Keys.h"
 
 
-#include "keyboard/ScopedIcuLocale.h"
+#include "support/ScopedIcuLocale.h"
 
 #include <gtest/gtest.h>
 

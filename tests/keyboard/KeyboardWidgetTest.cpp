@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "keyboard/ScopedIcuLocale.h"
+#include "support/ScopedIcuLocale.h"
 
 #include <gtest/gtest.h>
 
