@@ -1,16 +1,16 @@
 #include "dashboard/Format.h"
 
+#include "platform/NumberText.h"
+
 #include <QDateTime>
 
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
-#include <unicode/numberformatter.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
 #include <cmath>
 #include <memory>
-#include <string>
 
 namespace format {
 namespace {
@@ -19,30 +19,9 @@ QString toQString(const icu::UnicodeString& s) {
   return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
 }
 
-// Building an ICU formatter is costly, so one is kept and rebuilt only when
-// the default locale changes.
-const icu::number::LocalizedNumberFormatter& integerFormatter() {
-  static std::string localeName;
-  static std::unique_ptr<icu::number::LocalizedNumberFormatter> formatter;
-  const icu::Locale& locale = icu::Locale::getDefault();
-  if (!formatter || localeName != locale.getName()) {
-    localeName = locale.getName();
-    formatter = std::make_unique<icu::number::LocalizedNumberFormatter>(
-        icu::number::NumberFormatter::withLocale(locale).grouping(
-            UNUM_GROUPING_AUTO));
-  }
-  return *formatter;
-}
-
 }  // namespace
 
-QString grouped(int64_t n) {
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString s =
-      integerFormatter().formatInt(n, status).toString(status);
-  if (U_FAILURE(status)) return QString::number(n);
-  return toQString(s);
-}
+QString grouped(int64_t n) { return platform::groupedInteger(n); }
 
 QString whole(double v) {
   if (!std::isfinite(v)) return QStringLiteral("0");

@@ -1,34 +1,15 @@
 #include "keyboard/HeatMapDetails.h"
 
 #include "keyboard/Keys.h"
+#include "platform/NumberText.h"
 
 #include <QStringList>
 
-#include <unicode/locid.h>
-#include <unicode/numberformatter.h>
-
 #include <algorithm>
-#include <memory>
-#include <string>
 
 namespace heatmap {
 
-QString groupedCount(int64_t n) {
-  // ICU's default locale, like every count the dashboard shows. Building a
-  // formatter is costly: keep one until the default locale changes.
-  static std::string localeName;
-  static std::unique_ptr<icu::number::LocalizedNumberFormatter> formatter;
-  const icu::Locale& locale = icu::Locale::getDefault();
-  if (!formatter || localeName != locale.getName()) {
-    localeName = locale.getName();
-    formatter = std::make_unique<icu::number::LocalizedNumberFormatter>(
-        icu::number::NumberFormatter::withLocale(locale).grouping(UNUM_GROUPING_AUTO));
-  }
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString s = formatter->formatInt(n, status).toString(status);
-  if (U_FAILURE(status)) return QString::number(n);
-  return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-}
+QString groupedCount(int64_t n) { return platform::groupedInteger(n); }
 
 std::vector<Segment> detailsLeft(std::optional<KeyCode> hovered,
                                  const KeyCounts& counts,
