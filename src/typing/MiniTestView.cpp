@@ -24,15 +24,6 @@ constexpr int kPadX = 20;
 constexpr int kPadY = 18;
 constexpr double kRadius = 14;
 
-motion::Timing timingOf(TypingTest::Animation a) {
-  switch (a) {
-    case TypingTest::Animation::finishSpring: return motion::spring(0.45, 1);
-    case TypingTest::Animation::restartEaseOut: return motion::easeOut(0.2);
-    case TypingTest::Animation::none: break;
-  }
-  return {0, nullptr};
-}
-
 }  // namespace
 
 // ---- result row
@@ -133,7 +124,7 @@ void MiniTestView::refresh() {
     words_->move((kStageW - words_->sizeHint().width()) / 2, 0);
     content = words_;
   }
-  const motion::Timing timing = timingOf(t_.animation());
+  const motion::Timing timing = motion::timingOf(t_.animation());
   if (timing.seconds > 0) {
     fade_ = new QGraphicsOpacityEffect(content);
     fade_->setOpacity(0);

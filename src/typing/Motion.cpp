@@ -42,6 +42,15 @@ Timing spring(double response, double damping) {
           }};
 }
 
+Timing timingOf(TypingTest::Animation a) {
+  switch (a) {
+    case TypingTest::Animation::finishSpring: return spring(0.45, 1);
+    case TypingTest::Animation::restartEaseOut: return easeOut(0.2);
+    case TypingTest::Animation::none: break;
+  }
+  return {0, nullptr};
+}
+
 }  // namespace motion
 
 AnimatedValue::AnimatedValue(double value, QObject* parent)

@@ -7,6 +7,8 @@
 // target, which fixes its duration.
 #pragma once
 
+#include "typing/TypingTest.h"
+
 #include <QObject>
 #include <QVariantAnimation>
 
@@ -27,6 +29,11 @@ Timing spring(double response, double damping);
 
 // Position of a unit spring released at 0 towards 1, after t seconds.
 double springPosition(double t, double response, double damping);
+
+// How the typing views animate a change the test asks for: the finish
+// springs in over 0.45 s, a restart eases out over 0.2 s, none is instant
+// (zero seconds, no curve).
+Timing timingOf(TypingTest::Animation a);
 
 }  // namespace motion
 
