@@ -40,15 +40,6 @@ QLabel* label(const QString& text, const QFont& font, const QColor& color,
   return l;
 }
 
-motion::Timing timingOf(TypingTest::Animation a) {
-  switch (a) {
-    case TypingTest::Animation::finishSpring: return motion::spring(0.45, 1);
-    case TypingTest::Animation::restartEaseOut: return motion::easeOut(0.2);
-    case TypingTest::Animation::none: break;
-  }
-  return {0, nullptr};
-}
-
 // A text that changes by rolling: the old text leaves vertically and fades
 // while the new one comes in from the other side (from above when counting
 // down). Driven by a spring of 0.5 s, damping 0.85.
@@ -371,7 +362,7 @@ void TypingTestView::refreshMiddle() {
   const bool same = showResults ? (results_ && resultId_ == t_.last()->id)
                                 : (words_ != nullptr);
   if (same) return;
-  const motion::Timing timing = timingOf(t_.animation());
+  const motion::Timing timing = motion::timingOf(t_.animation());
   // The outgoing content leaves as a picture that fades (a result screen
   // also shrinks to 0.97 about its centre).
   delete leaving_;
