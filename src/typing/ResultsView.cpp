@@ -2,6 +2,7 @@
 
 #include "platform/Theme.h"
 #include "store/Store.h"
+#include "typing/Label.h"
 #include "typing/TestTexts.h"
 #include "typing/TypingTest.h"
 #include "typing/WordStyle.h"
@@ -21,16 +22,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color,
-              QWidget* parent) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(font);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
-}
 
 QFont mono(double size) { return theme::font(size, QFont::Normal, true); }
 

@@ -3,6 +3,7 @@
 #include "platform/Theme.h"
 #include "typing/ResultsView.h"
 #include "typing/TestKeys.h"
+#include "typing/Label.h"
 #include "typing/TestTexts.h"
 #include "typing/TypingTest.h"
 #include "typing/WordStyle.h"
@@ -29,16 +30,6 @@ constexpr int kHeight = 430;
 constexpr int kHeaderH = 56;
 constexpr int kMiddleH = 230;
 constexpr int64_t kLengths[] = {15, 30, 60, 120};
-
-QLabel* label(const QString& text, const QFont& font, const QColor& color,
-              QWidget* parent = nullptr) {
-  auto* l = new QLabel(text, parent);
-  l->setFont(font);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, color);
-  l->setPalette(p);
-  return l;
-}
 
 // A text that changes by rolling: the old text leaves vertically and fades
 // while the new one comes in from the other side (from above when counting
