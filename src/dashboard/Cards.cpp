@@ -121,3 +121,20 @@ QString Stat::label() const { return label_->text(); }
 QString Stat::value() const { return value_->text(); }
 QString Stat::noteText() const { return note_->text(); }
 double Stat::valueScale() const { return value_->drawnScale(); }
+
+QFrame* divider(Qt::Orientation orientation, QWidget* parent) {
+  auto* line = new QFrame(parent);
+  if (orientation == Qt::Vertical) {
+    line->setFrameShape(QFrame::VLine);
+    line->setFixedWidth(1);
+  } else {
+    line->setFrameShape(QFrame::HLine);
+    line->setFixedHeight(1);
+  }
+  QPalette p = line->palette();
+  QColor c = theme::text();
+  c.setAlphaF(0.12f);
+  p.setColor(QPalette::WindowText, c);
+  line->setPalette(p);
+  return line;
+}

@@ -15,12 +15,18 @@
 #pragma once
 
 #include <QFontMetricsF>
+#include <QFrame>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 
 class TextLine;
+
+// A 1 px line in the text colour at 12% opacity between neighbours: a
+// vertical one (fixed width) between tiles in a row, a horizontal one (fixed
+// height) between rows of a list.
+QFrame* divider(Qt::Orientation orientation, QWidget* parent);
 
 // The texts of a block's heading line `width` wide: the title at x 0 (elided
 // only when it alone is too wide), the detail elided into the room the title

@@ -5,28 +5,14 @@
 #include "dashboard/KeyboardBlock.h"
 #include "dashboard/OverviewText.h"
 #include "dashboard/Words.h"
-#include "platform/Theme.h"
 #include "store/Store.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr size_t kTopWords = 6;
-
-QFrame* divider(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::VLine);
-  line->setFixedWidth(1);
-  QPalette p = line->palette();
-  QColor c = theme::text();
-  c.setAlphaF(0.12f);
-  p.setColor(QPalette::WindowText, c);
-  line->setPalette(p);
-  return line;
-}
 
 }  // namespace
 
@@ -41,7 +27,7 @@ Overview::Overview(Store& store, platform::Defaults& defaults, LiveKeys& live,
   stats->setSpacing(20);
   const char* labels[] = {"Words", "Keystrokes", "Average WPM", "Active time"};
   for (int i = 0; i < 4; ++i) {
-    if (i > 0) stats->addWidget(divider(this));
+    if (i > 0) stats->addWidget(divider(Qt::Vertical, this));
     tiles_[size_t(i)] = new Stat(QString::fromLatin1(labels[i]), this);
     stats->addWidget(tiles_[size_t(i)], 1, Qt::AlignTop);
   }

@@ -8,7 +8,6 @@
 #include "typing/HotKey.h"
 #include "typing/TypingTest.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -20,18 +19,6 @@ using theme::TextRole;
 namespace {
 
 const QKeySequence kStartShortcut(Qt::CTRL | Qt::Key_T);
-
-QFrame* divider(QWidget* parent) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(QFrame::HLine);
-  line->setFixedHeight(1);
-  QPalette p = line->palette();
-  QColor c = theme::text();
-  c.setAlphaF(0.12f);
-  p.setColor(QPalette::WindowText, c);
-  line->setPalette(p);
-  return line;
-}
 
 TextLine* text(const QFont& font, const QColor& color, QWidget* parent) {
   return new TextLine(font, color, parent);
@@ -96,7 +83,7 @@ SpeedPage::SpeedPage(TypingTest& test, HotKey& hk, const platform::Clock& clock,
     best_[0][size_t(c)]->setText(QString::fromLatin1(headers[c]));
     g->addWidget(best_[0][size_t(c)], 0, c);
   }
-  g->addWidget(divider(grid), 1, 0, 1, 5);
+  g->addWidget(divider(Qt::Horizontal, grid), 1, 0, 1, 5);
   for (int r = 1; r <= 4; ++r) {
     const QFont body = theme::font(TextRole::body);
     QFont semibold = body;
@@ -155,7 +142,7 @@ SpeedPage::SpeedPage(TypingTest& test, HotKey& hk, const platform::Clock& clock,
     h->addStretch(1);
     h->addWidget(w.when);
     list->addWidget(row);
-    list->addWidget(divider(recentList_));
+    list->addWidget(divider(Qt::Horizontal, recentList_));
     recent_.push_back(w);
   }
   rv->addWidget(recentList_);
