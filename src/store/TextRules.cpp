@@ -1,13 +1,13 @@
 #include "store/TextRules.h"
 
-#include <unicode/brkiter.h>
+#include "platform/CharacterBreaks.h"
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace textrules {
@@ -17,19 +17,6 @@ namespace {
 icu::UnicodeString toIcu(QStringView s) {
   return icu::UnicodeString(reinterpret_cast<const UChar*>(s.utf16()),
                             static_cast<int32_t>(s.size()));
-}
-
-// The character break iterator, created once; setText() rebinds it per call.
-icu::BreakIterator& characterIterator() {
-  static std::unique_ptr<icu::BreakIterator> it = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> bi(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(),
-                                                    status));
-    Q_ASSERT(U_SUCCESS(status) && bi);
-    return bi;
-  }();
-  return *it;
 }
 
 // A single UTF-16 unit that is not a surrogate is always one whole cluster,
@@ -55,7 +42,7 @@ void forEachCluster(const QString& text,
   }
   // Boundaries first, then the calls: `f` may use the shared iterator too.
   icu::UnicodeString u = toIcu(text);
-  icu::BreakIterator& it = characterIterator();
+  icu::BreakIterator& it = platform::characterBreaks();
   it.setText(u);
   std::vector<int32_t> bounds;
   for (int32_t b = it.first(); b != icu::BreakIterator::DONE; b = it.next())
@@ -91,7 +78,7 @@ QString canonical(QStringView text) {
 QString dropLastCluster(const QString& text) {
   if (text.isEmpty()) return text;
   icu::UnicodeString u = toIcu(text);
-  icu::BreakIterator& it = characterIterator();
+  icu::BreakIterator& it = platform::characterBreaks();
   it.setText(u);
   it.last();
   const int32_t start = it.previous();

@@ -1,10 +1,10 @@
 #include "typing/Graphemes.h"
 
-#include <unicode/brkiter.h>
+#include "platform/CharacterBreaks.h"
+
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
-#include <memory>
 
 namespace {
 
@@ -21,20 +21,6 @@ bool isPlainAscii(const QString& s) {
   return true;
 }
 
-icu::BreakIterator& characterBreaks() {
-  // Creating an iterator loads the break rules; the test asks many times a
-  // second, so one is kept. Main thread only, like every caller.
-  static std::unique_ptr<icu::BreakIterator> it = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> made(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(),
-                                                    status));
-    Q_ASSERT(U_SUCCESS(status) && made);
-    return made;
-  }();
-  return *it;
-}
-
 }  // namespace
 
 std::vector<QString> graphemes(const QString& s) {
@@ -44,7 +30,7 @@ std::vector<QString> graphemes(const QString& s) {
     for (QChar c : s) out.emplace_back(c);
     return out;
   }
-  icu::BreakIterator& it = characterBreaks();
+  icu::BreakIterator& it = platform::characterBreaks();
   const icu::UnicodeString text = toIcu(s);
   it.setText(text);
   int32_t from = it.first();
@@ -56,7 +42,7 @@ std::vector<QString> graphemes(const QString& s) {
 
 int64_t graphemeCount(const QString& s) {
   if (isPlainAscii(s)) return s.size();
-  icu::BreakIterator& it = characterBreaks();
+  icu::BreakIterator& it = platform::characterBreaks();
   const icu::UnicodeString text = toIcu(s);
   it.setText(text);
   int64_t n = 0;
