@@ -2,115 +2,18 @@
 // the key, the page refreshes once (what its frame timer does after a burst)
 // and the window repaints what changed. Measured over a five-year history and
 // over an empty one; the history must not make a key press much dearer.
-#include "HistoryGenerator.h"
+#include "BenchDashboard.h"
 
-#include "dashboard/ContentView.h"
 #include "dashboard/Overview.h"
-#include "platform/Defaults.h"
-#include "platform/EventTap.h"
-#include "platform/LoginItem.h"
-#include "store/LiveKeys.h"
-#include "store/StatsFile.h"
-#include "store/Store.h"
-
-#include <QApplication>
-#include <QDateTime>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
 
-class BenchClock final : public platform::Clock {
- public:
-  double now() const override { return now_; }
-  double now_ = 0;
-};
-
-class NoTap final : public platform::EventTap {
- public:
-  bool start() override { return true; }
-  void setHandler(Handler) override {}
-};
-
-class NoLoginItem final : public platform::LoginItem {
- public:
-  void enable() override {}
-  void disable() override {}
-  bool enabled() const override { return false; }
-};
-
-void ensureApplication() {
-  if (QCoreApplication::instance()) return;
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "velquist_bench_dashboard";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives until the process ends
-}
-
-// A store on its own files and the dashboard window over it, showing the
-// Overview. With a history, "today" is the day after it.
-struct Dashboard {
-  QTemporaryDir dir;
-  BenchClock clock;
-  platform::Defaults defaults{dir.path() + "/defaults.json"};
-  NoTap tap;
-  NoLoginItem login;
-  LiveKeys live{clock};
-  std::unique_ptr<Store> store;
-  std::unique_ptr<ContentView> view;
-
-  explicit Dashboard(bool withHistory) {
-    ensureApplication();
-    const std::map<QString, Day> days =
-        withHistory ? bench::generateHistory() : std::map<QString, Day>{};
-    StatsFile(dir.path() + "/stats.json").save(days);
-    clock.now_ = double(QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toSecsSinceEpoch());
-    store = std::make_unique<Store>(Store::Services{
-        &defaults, &login, &tap, &live, &clock, dir.path() + "/stats.json"});
-    view = std::make_unique<ContentView>(*store, defaults, live);
-    view->resize(1200, 860);
-    view->show();
-    for (int i = 0; i < 5; ++i) QApplication::processEvents();
-  }
-  Overview& overview() { return *dynamic_cast<Overview*>(view->currentPage()); }
-
-  // Built on first use and never destroyed: windows torn down by exit
-  // handlers would outlive Qt's thread-local state.
-  static Dashboard& get(bool withHistory) {
-    static Dashboard* empty = new Dashboard(false);
-    static Dashboard* history = new Dashboard(true);
-    return withHistory ? *history : *empty;
-  }
-};
-
-// Typing at 80 words a minute: a key press every 0.15 s, a word every 5.
-void typeOneKey(Dashboard& d, int& i) {
-  static const QString text = QStringLiteral("the quick brown fox jumps over lazy dogs ");
-  const QChar c = text[i++ % text.size()];
-  const KeyCode code = c == u' ' ? 49 : 0;
-  d.clock.now_ += 0.15;
-  d.store->dispatchKeyEvent({platform::kKeyDown, code, QString(c), 0, false});
-  d.store->dispatchKeyEvent({platform::kKeyUp, code, {}, 0, false});
-}
-
-// One key press with the Overview showing all time, the period whose sums
-// grow with the history.
 void keyPress(benchmark::State& state, bool withHistory) {
-  Dashboard& d = Dashboard::get(withHistory);
-  d.view->setScope(Scope::of(Scope::Kind::all));
-  Overview& overview = d.overview();
-  overview.refresh();
-  QApplication::processEvents();
-  int i = 0;
-  for (auto _ : state) {
-    typeOneKey(d, i);
-    overview.refresh();
-    QApplication::processEvents();  // repaints what changed
-  }
+  static BenchDashboard& empty = BenchDashboard::make(false, Page::overview, {1200, 860});
+  static BenchDashboard& history = BenchDashboard::make(true, Page::overview, {1200, 860});
+  (withHistory ? history : empty).keyPresses<Overview>(state);
 }
 
 void BM_OverviewKeyPressEmpty(benchmark::State& state) { keyPress(state, false); }

@@ -1,45 +1,16 @@
 // Counting and period totals of the store, with a five-year history loaded and
 // with an empty one: the history must not slow a key-down, and the total over
 // all days after a key-down must cost about as much as summing today alone.
-#include "HistoryGenerator.h"
+#include "TempStore.h"
 
-#include "platform/Defaults.h"
-#include "platform/EventTap.h"
-#include "platform/LoginItem.h"
 #include "store/DayKey.h"
-#include "store/LiveKeys.h"
-#include "store/StatsFile.h"
-#include "store/Store.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 namespace {
-
-class BenchClock final : public platform::Clock {
- public:
-  double now() const override { return now_; }
-  void advance(double s) { now_ += s; }
-  double now_ = 0;
-};
-
-class NoTap final : public platform::EventTap {
- public:
-  bool start() override { return true; }
-  void setHandler(Handler) override {}
-};
-
-class NoLoginItem final : public platform::LoginItem {
- public:
-  void enable() override {}
-  void disable() override {}
-  bool enabled() const override { return false; }
-};
 
 void ensureApplication() {
   if (QCoreApplication::instance()) return;
@@ -57,32 +28,19 @@ double localNine(QDate date) {
 // history, so both stores count into a record that starts empty; the totals
 // type on the history's last day. Each keeps its own place on the clock, so
 // the order in which the benchmarks run does not matter.
-struct BenchStore {
-  QTemporaryDir dir;
-  BenchClock clock;
-  platform::Defaults defaults{dir.path() + "/defaults.json"};
-  NoTap tap;
-  NoLoginItem login;
-  LiveKeys live{clock};
-  std::unique_ptr<Store> store;
+struct BenchStore : bench::TempStore {
   double keyDownsAt = localNine(QDate(2025, 1, 1));
   double totalsAt = localNine(QDate(2024, 12, 31));
 
-  explicit BenchStore(bool withHistory) {
-    ensureApplication();
-    const std::map<QString, Day> days =
-        withHistory ? bench::generateHistory() : std::map<QString, Day>{};
-    StatsFile(dir.path() + "/stats.json").save(days);
-    clock.now_ = keyDownsAt;
-    store = std::make_unique<Store>(Store::Services{
-        &defaults, &login, &tap, &live, &clock, dir.path() + "/stats.json"});
-  }
+  explicit BenchStore(bool withHistory) : TempStore(withHistory, localNine(QDate(2025, 1, 1))) {}
 
   static BenchStore& empty() {
+    ensureApplication();
     static BenchStore s(false);
     return s;
   }
   static BenchStore& history() {
+    ensureApplication();
     static BenchStore s(true);
     return s;
   }
