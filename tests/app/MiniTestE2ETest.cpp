@@ -3,19 +3,12 @@
 // panel drops down under the tray icon, a second press closes it, and a test
 // typed in the panel lands in the stored result list of the defaults file
 // the process wrote; the panel closes itself after the result.
-#include "platform/Defaults.h"
-#include "platform/XvfbServer.h"
-#include "typing/TestResult.h"
+#include "support/AppE2ETest.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -25,67 +18,26 @@
 
 namespace {
 
-class MiniTestE2ETest : public ::testing::Test {
+class MiniTestE2ETest : public AppE2ETest {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "trayer"})
-      if (QStandardPaths::findExecutable(tool).isEmpty())
-        GTEST_SKIP() << "Xvfb, xdotool and trayer are needed";
-    app_ = QCoreApplication::applicationDirPath() + "/../velquist";
-    if (!QFileInfo(app_).isExecutable()) GTEST_SKIP() << "velquist is not built";
-    ASSERT_FALSE(xvfb_.display().isEmpty()) << "Xvfb did not start";
+    if (QStandardPaths::findExecutable("trayer").isEmpty())
+      GTEST_SKIP() << "Xvfb, xdotool and trayer are needed";
+    AppE2ETest::SetUp();
+    if (stopped()) return;
     // A tray across the top, its icons in the middle.
-    trayer_.setProcessEnvironment(displayEnv());
+    trayer_.setProcessEnvironment(xvfb_.environment());
     trayer_.start("trayer", {"--edge", "top", "--align", "center", "--height", "24",
                              "--widthtype", "request"});
     ASSERT_TRUE(trayer_.waitForStarted(10000));
   }
 
   void TearDown() override {
-    for (QProcess* p : {&velquist_, &trayer_})
-      if (p->state() != QProcess::NotRunning) {
-        p->kill();
-        p->waitForFinished(5000);
-      }
-  }
-
-  QProcessEnvironment displayEnv() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromLatin1(xvfb_.display()));
-    return env;
-  }
-
-  QString defaultsPath() const { return dir_.filePath("config/Velquist/defaults.json"); }
-
-  void launch() {
-    QProcessEnvironment env = displayEnv();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", dir_.path());
-    env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
-    env.insert("XDG_DATA_HOME", dir_.filePath("data"));
-    env.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-    env.remove("XDG_SESSION_TYPE");
-    env.remove("WAYLAND_DISPLAY");
-    QDir().mkpath(dir_.filePath("run"));
-    QFile::setPermissions(dir_.filePath("run"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    velquist_.setProcessEnvironment(env);
-    velquist_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    velquist_.start(app_, {});
-    ASSERT_TRUE(velquist_.waitForStarted(10000));
-  }
-
-  QString xdotool(const QStringList& args, int timeoutMs = 20000) {
-    QProcess p;
-    p.setProcessEnvironment(displayEnv());
-    p.start("xdotool", args);
-    if (!p.waitForFinished(timeoutMs)) {
-      p.kill();
-      p.waitForFinished();
-      return {};
+    AppE2ETest::TearDown();
+    if (trayer_.state() != QProcess::NotRunning) {
+      trayer_.kill();
+      trayer_.waitForFinished(5000);
     }
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   }
 
   // The window's place on the screen, as xdotool reports it.
@@ -124,18 +76,7 @@ class MiniTestE2ETest : public ::testing::Test {
     return true;
   }
 
-  std::vector<TestResult> storedResults() const {
-    platform::Defaults d(defaultsPath());
-    const std::optional<QByteArray> bytes = d.data("testResults");
-    if (!bytes) return {};
-    return decodeResults(*bytes).value_or(std::vector<TestResult>{});
-  }
-
-  QTemporaryDir dir_;
-  XvfbServer xvfb_;
-  QString app_;
   QProcess trayer_;
-  QProcess velquist_;
 };
 
 TEST_F(MiniTestE2ETest, HotKeyTogglesThePanelUnderTheTrayIconAndATestIsStored) {

@@ -2,11 +2,10 @@
 // xdotool (XTest), presses counted as the handler receives them.
 #include "platform/GlobalHotKey.h"
 
-#include "XvfbServer.h"
+#include "support/XvfbTest.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -17,29 +16,20 @@ namespace {
 constexpr uint32_t kT = 17, kK = 40;
 constexpr uint32_t kControlOption = GlobalHotKey::control | GlobalHotKey::option;
 
-class GlobalHotKeyTest : public ::testing::Test {
+class GlobalHotKeyTest : public XvfbTest {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable("Xvfb").isEmpty() ||
-        QStandardPaths::findExecutable("xdotool").isEmpty())
-      GTEST_SKIP() << "Xvfb and xdotool are needed";
-    ASSERT_FALSE(xvfb_.display().isEmpty()) << "Xvfb did not start";
+    XvfbTest::SetUp();
+    if (stopped()) return;
     hk_ = std::make_unique<X11GlobalHotKey>(xvfb_.display());
     hk_->setHandler([this] { ++presses_; });
   }
 
   // Presses keys, then lets the events arrive (and any extra ones show).
   void keys(const QStringList& args, int expected) {
-    ASSERT_TRUE(xvfb_.run("xdotool", args));
-    QElapsedTimer t;
-    t.start();
-    while (presses_ < expected && t.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    t.restart();
-    while (t.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    send(args, [&] { return presses_ >= expected; }, 5000);
   }
 
-  XvfbServer xvfb_;
   std::unique_ptr<X11GlobalHotKey> hk_;
   int presses_ = 0;
 };

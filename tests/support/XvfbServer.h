@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 
 class XvfbServer {
@@ -30,14 +31,33 @@ class XvfbServer {
   }
   const QByteArray& display() const { return display_; }
 
+  // The environment of an X client of this display.
+  QProcessEnvironment environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromLatin1(display_));
+    return env;
+  }
+
   // Runs an X client on this display to its end.
   bool run(const QString& program, const QStringList& args) const {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", QString::fromLatin1(display_));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(environment());
     p.start(program, args);
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+
+  // Runs an X client on this display and returns what it printed, trimmed;
+  // empty when it has not ended within `timeoutMs` (it is killed then).
+  QString output(const QString& program, const QStringList& args, int timeoutMs = 20000) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+      p.kill();
+      p.waitForFinished();
+      return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   }
 
  private:
