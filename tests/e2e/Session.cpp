@@ -72,7 +72,17 @@ Session::Session() {
         return out.contains('\n') || xvfb_.state() == QProcess::NotRunning;
       },
       10000);
-  if (out.contains('\n')) display_ = ":" + out.trimmed();
+  if (!out.contains('\n')) return;
+  display_ = ":" + out.trimmed();
+  // On a loaded machine the server may name its display a moment before it
+  // takes connections; the app must never be the first to find out.
+  waitUntil(
+      [&] {
+        Display* d = XOpenDisplay(display_.constData());
+        if (d) XCloseDisplay(d);
+        return d != nullptr;
+      },
+      10000);
 }
 
 Session::~Session() {
