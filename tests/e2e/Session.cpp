@@ -101,6 +101,9 @@ QProcessEnvironment Session::env() const {
   e.insert("XDG_RUNTIME_DIR", tmp_.path() + "/run");
   e.insert("DISPLAY", QString::fromLatin1(display_));
   e.insert("LANG", "C.UTF-8");
+  // No session bus: without this, D-Bus clients autolaunch a bus daemon tied
+  // to the display, which outlives the session and its X server.
+  e.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + tmp_.path() + "/no-session-bus");
   if (qEnvironmentVariableIsSet("TZ")) e.insert("TZ", qEnvironmentVariable("TZ"));
   return e;
 }
@@ -137,8 +140,17 @@ bool Session::launch(const QStringList& args) {
     });
   }
   app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  app_.start(binaryPath(), args);
-  return app_.waitForStarted();
+  // A fresh Xvfb on a loaded machine now and then turns away the very first
+  // client that connects; the app then ends at once with Qt's "could not
+  // connect to display". Such a start is tried again, a few times.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    app_.start(binaryPath(), args);
+    if (!app_.waitForStarted()) return false;
+    if (app_.waitForFinished(1500) == false) return true;  // still running: it came up
+    if (app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0) return true;
+    QThread::msleep(300);
+  }
+  return false;
 }
 
 bool Session::signalAndWait(int signal, int ms) {
