@@ -59,6 +59,11 @@ class Store : public QObject {
   bool menuShowsWPM() const { return menuShowsWPM_; }
   bool login() const { return login_; }
   bool dirty() const { return dirty_; }
+  // What the user must be told about the statistics file, in their words:
+  // empty while saving works; set when a save fails and kept until one
+  // succeeds (the app shows it as a notification once per episode and in the
+  // tray tooltip while it lasts).
+  const QString& saveProblem() const { return saveProblem_; }
 
   // Settings: each assignment writes the defaults (also when unchanged).
   void setPage(Page p);
@@ -110,6 +115,10 @@ class Store : public QObject {
   // Emitted on a key-down once 20 stamps are in the window, with the new live
   // speed; the mini test decides whether to open itself.
   void speedSampled(double wpm);
+  void saveProblemChanged();
+  // A statistics file that could not be decoded was renamed aside to `path`
+  // (the user is told which file was kept).
+  void statsFileSetAside(const QString& path);
 
  private:
   Services services_;
@@ -124,6 +133,7 @@ class Store : public QObject {
   bool login_ = false;
   double lastMenu_ = 0;
   bool dirty_ = false;
+  QString saveProblem_;
   bool tapStarted_ = false;
   QString buffer_;  // the word being typed, lower-cased
   int64_t sentenceWords_ = 0;
