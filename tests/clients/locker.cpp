@@ -1,11 +1,14 @@
 // velquist_locker: a bare screen locker for the secret-input tests. It grabs
 // the keyboard and tells nobody (no D-Bus, no screen saver), prints
-// "grabbed" once the grab holds, lets go at the first line on its standard
+// "grabbed" once the grab holds, lets go at the next line on its standard
 // input and prints "released", and ends at the end of its input. Modes:
 //   root    grab on the root window (as slock and i3lock do);
 //   window  grab on a full-screen override-redirect window of its own;
-//   popup   focus a window of its own, then grab on a small override-redirect
-//           popup, as an application's popup menu does (not a secret).
+//   popup   focus a window of its own and print "focused"; at the first line
+//           grab on a small override-redirect popup, as an application's
+//           popup menu does (not a secret);
+//   focus   only focus a window of its own and print "focused": the
+//           application the user types into when a locker comes.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -35,12 +38,22 @@ int main(int argc, char** argv) {
   Display* d = XOpenDisplay(nullptr);
   if (!d) return 1;
   const std::string mode = argv[1];
+  char line[64];
   Window grab = DefaultRootWindow(d);
   if (mode == "window") {
     grab = mapped(d, 0, 0, DisplayWidth(d, 0), DisplayHeight(d, 0), true);
-  } else if (mode == "popup") {
+  } else if (mode == "popup" || mode == "focus") {
     const Window app = mapped(d, 10, 10, 200, 100, false);
     XSetInputFocus(d, app, RevertToParent, CurrentTime);
+    XSync(d, False);
+    std::puts("focused");
+    std::fflush(stdout);
+    if (mode == "focus") {
+      while (std::fgets(line, sizeof line, stdin)) {
+      }
+      return 0;
+    }
+    if (!std::fgets(line, sizeof line, stdin)) return 0;
     grab = mapped(d, 20, 40, 80, 60, true);
   } else if (mode != "root") {
     return 2;
@@ -54,7 +67,6 @@ int main(int argc, char** argv) {
   std::puts("grabbed");
   std::fflush(stdout);
 
-  char line[64];
   if (std::fgets(line, sizeof line, stdin)) {
     XUngrabKeyboard(d, CurrentTime);
     XSync(d, False);
