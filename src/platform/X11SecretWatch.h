@@ -12,7 +12,10 @@
 //   focus, or when the grabbing top-level window belongs to another client
 //   than the focused one (bare lockers, pinentry, polkit and ssh-askpass
 //   prompts); a grab within the focused application (its popup menus, a
-//   virtual machine or remote desktop window grabbing its own keys) is not;
+//   virtual machine or remote desktop window grabbing its own keys) is not.
+//   A grab window created just before the grab is too new to have been
+//   selected: then the focused window's FocusOut tells that a grab began,
+//   and the top-most viewable window stands for the grab window;
 // - the server's own screen saver is on (MIT-SCREEN-SAVER), where the
 //   extension is present.
 // `handle()` takes every event the connection reads; `changed` is called
@@ -39,7 +42,8 @@ class X11SecretWatch {
  private:
   void watchFocus(unsigned long window);
   bool secretGrab(unsigned long grabTop) const;
-  unsigned long topOf(unsigned long window) const;
+  unsigned long topmostViewable() const;  // 0 when none
+  unsigned long topOf(unsigned long window) const;  // 0 for the root or a window gone
   unsigned long ownerOf(unsigned long top) const;
   void set(bool& fact, bool value);
 
