@@ -14,6 +14,9 @@ class SecretWitness : public QObject {
  public:
   using QObject::QObject;
   virtual bool secret() const = 0;
+  // Another client's keyboard grab that made input secret has ended (the X
+  // server told so, in the keyboard's own stream): a locker let go.
+  virtual void secretGrabEnded() {}
 
  signals:
   void secretChanged(bool secret);

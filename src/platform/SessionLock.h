@@ -40,6 +40,7 @@ class SessionLock : public SecretWitness, protected QDBusContext {
 
   bool locked() const;
   bool secret() const override { return locked(); }
+  void secretGrabEnded() override;
 
  private slots:
   void onLoginProperties(const QString& interface, const QVariantMap& changed,
@@ -56,7 +57,8 @@ class SessionLock : public SecretWitness, protected QDBusContext {
   QDBusConnection system_;
   QDBusConnection session_;
   QString sessionPath_;  // the logind session object, empty when unknown
-  bool loginLocked_ = false;
+  bool lockedHint_ = false;
+  bool lockRequested_ = false;  // logind's Lock, not yet answered
   std::vector<bool> saverActive_;  // one per known screen saver
 };
 
