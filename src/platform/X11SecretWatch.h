@@ -51,6 +51,7 @@ class X11SecretWatch {
   std::function<void(bool)> changed_;
   unsigned long root_;
   unsigned long idMask_;  // the part of a resource id that a client chooses
+  unsigned long wmState_;  // the WM_STATE atom: marks an application's window
   int saverEvent_ = -1;   // MIT-SCREEN-SAVER's event code, -1 without it
   bool grabbed_ = false;
   bool saverOn_ = false;
