@@ -1,5 +1,6 @@
 // The system tap around its sources: source choice, queued delivery, and the
 // session lock (logind's LockedHint and the screen saver) on a private bus.
+#include "platform/AccessibleFocus.h"
 #include "platform/SessionLock.h"
 #include "platform/SystemEventTap.h"
 
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QStandardPaths>
@@ -257,6 +259,17 @@ TEST_F(SessionLockTest, IgnoresSignalsFromAnyoneButTheServiceOwner) {
 TEST(SessionLockWithoutBus, IsNeverLocked) {
   SessionLock lock(QDBusConnection("none"), QDBusConnection("none"));
   EXPECT_FALSE(lock.locked());
+}
+
+// Without a session bus, or on one where no accessibility bus is offered,
+// no field is ever a password field, and the watch starts no bus itself.
+TEST_F(SessionLockTest, APasswordFieldIsNeverSeenWithoutAnAccessibilityBus) {
+  AccessibleFocus none(QDBusConnection("none"));
+  EXPECT_FALSE(none.secret());
+  AccessibleFocus focus(client_);
+  pump(100);
+  EXPECT_FALSE(focus.secret());
+  EXPECT_FALSE(client_.interface()->isServiceRegistered("org.a11y.Bus"));
 }
 
 }  // namespace
