@@ -22,8 +22,9 @@ Window mapped(Display* d, int x, int y, unsigned w, unsigned h, bool overrideRed
   XSetWindowAttributes a{};
   a.override_redirect = overrideRedirect;
   a.event_mask = StructureNotifyMask;
-  const Window win = XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent,
-                                   InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
+  const Window win =
+      XCreateWindow(d, DefaultRootWindow(d), x, y, w, h, 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWOverrideRedirect | CWEventMask, &a);
   XMapWindow(d, win);
   XEvent e;
   do XWindowEvent(d, win, StructureNotifyMask, &e);

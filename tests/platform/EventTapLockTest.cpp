@@ -1,5 +1,7 @@
 // The system tap around its sources: source choice, queued delivery, and the
-// session lock (logind's LockedHint and the screen saver) on a private bus.
+// session lock (logind's LockedHint, Lock and Unlock, the screen saver, and
+// the same signals spoofed by another client) on a private bus; the password
+// field watch without an accessibility bus.
 #include "platform/AccessibleFocus.h"
 #include "platform/SessionLock.h"
 #include "platform/SystemEventTap.h"
