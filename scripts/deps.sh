@@ -11,6 +11,7 @@ packages=(
   libevdev-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool trayer x11-utils x11-xserver-utils fonts-dejavu-core dbus-x11 dbus-daemon at-spi2-core
+  openbox
   clang libclang-rt-14-dev python3
 )
 
