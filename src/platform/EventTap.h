@@ -4,8 +4,10 @@
 // the life of the process (only a source that died, such as an X connection
 // to a server that went away, is looked for again by the next `start()`).
 // Records are delivered on the main thread, in arrival order, through the
-// handler set with `setHandler()`; nothing is delivered while the session is
-// locked.
+// handler set with `setHandler()`. Nothing typed as secret input (a locked
+// session, a keyboard grab by a password prompt, a password field) is
+// delivered; the secret handler is told when such input begins and ends, in
+// order with the records.
 //
 // A record: type 10 key down, 11 key up, 12 flags changed (modifier keys, on
 // press and release, with the flags after the event); virtual key codes in
@@ -43,6 +45,10 @@ class EventTap {
   // Creates the source if there is none; true while one is listening.
   virtual bool start() = 0;
   virtual void setHandler(Handler handler) = 0;
+  // Told true when secret input begins and false when it ends. Sources that
+  // cannot tell never call it.
+  using SecretHandler = std::function<void(bool secret)>;
+  virtual void setSecretHandler(SecretHandler) {}
 };
 
 // The process's tap on the real keyboard: X11 when the session has an X

@@ -89,6 +89,10 @@ Store::Store(Services services, QObject* parent)
     requireMainThread();
     dispatchKeyEvent(e);
   });
+  services_.tap->setSecretHandler([this](bool secret) {
+    requireMainThread();
+    if (secret) forgetWord();
+  });
   QMetaObject::invokeMethod(this, &Store::afterLaunch, Qt::QueuedConnection);
 
   timer_.setInterval(kTickMs);
@@ -199,6 +203,8 @@ void Store::dispatchKeyEvent(const platform::KeyEvent& e) {
       break;
   }
 }
+
+void Store::forgetWord() { buffer_.clear(); }
 
 void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
   if (paused_) return;

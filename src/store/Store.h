@@ -87,6 +87,10 @@ class Store : public QObject {
   void keyDown(KeyCode code, const QString& chars, uint64_t flags);
   // Counts every second flags change of a key code (press, then release).
   void modifierChanged(KeyCode code);
+  // Secret input began (the tap delivers none of it): the word being typed
+  // is forgotten uncounted, so a secret never joins a word typed before or
+  // after it.
+  void forgetWord();
 
   // Housekeeping.
   void afterLaunch();

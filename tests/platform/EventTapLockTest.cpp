@@ -1,18 +1,20 @@
 // The system tap around its sources: source choice, queued delivery, and the
-// session lock (logind's LockedHint and the screen saver) on a private bus.
+// session lock (logind's LockedHint, Lock and Unlock, the screen saver, and
+// the same signals spoofed by another client) on a private bus; the password
+// field watch without an accessibility bus.
+#include "platform/AccessibleFocus.h"
 #include "platform/SessionLock.h"
 #include "platform/SystemEventTap.h"
 
 #include "EventTapRecords.h"
+#include "support/SessionBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -100,7 +102,7 @@ struct Sources {
 
 TEST(SystemEventTap, KeepsTheFirstSourceThatListensAndTriesAgainWhenItStops) {
   Sources src;
-  SystemEventTap tap(src.factories(), nullptr);
+  SystemEventTap tap(src.factories(), {});
   std::vector<KeyEvent> got;
   tap.setHandler([&](const KeyEvent& e) { got.push_back(e); });
 
@@ -133,96 +135,25 @@ TEST(SystemEventTap, KeepsTheFirstSourceThatListensAndTriesAgainWhenItStops) {
   ASSERT_EQ(got.size(), 1u);
 }
 
-// Fake logind and screen saver, served from a thread of their own so that
-// the blocking calls of SessionLock on the main thread get their answers.
-class FakeLogind : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
- public slots:
-  QDBusObjectPath GetSession(const QString&) { return path(); }
-  QDBusObjectPath GetSessionByPID(uint) { return path(); }
-
- public:
-  static QDBusObjectPath path() { return QDBusObjectPath("/org/freedesktop/login1/session/_31"); }
-};
-
-class FakeSession : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Session")
-  Q_PROPERTY(bool LockedHint READ lockedHint)
- public:
-  bool lockedHint() const { return locked; }
-  std::atomic<bool> locked{false};
-};
-
-class FakeSaver : public QObject {
-  Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
- public slots:
-  bool GetActive() { return active; }
-
- public:
-  std::atomic<bool> active{false};
-};
-
 class SessionLockTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (QStandardPaths::findExecutable("dbus-daemon").isEmpty()) GTEST_SKIP() << "no dbus-daemon";
-    daemon_.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    QByteArray address;
-    QElapsedTimer t;
-    t.start();
-    while (!address.contains('\n') && t.elapsed() < 10000 &&
-           daemon_.state() != QProcess::NotRunning) {
-      daemon_.waitForReadyRead(200);
-      address += daemon_.readAllStandardOutput();
-    }
-    ASSERT_TRUE(address.contains('\n')) << "dbus-daemon did not start";
-    address_ = QString::fromUtf8(address.trimmed());
-    services_ = QDBusConnection::connectToBus(address_, "capture-services");
-    ASSERT_TRUE(services_.isConnected());
-    thread_.start();
-    for (QObject* o : {static_cast<QObject*>(&logind_), static_cast<QObject*>(&session_),
-                       static_cast<QObject*>(&saver_)})
-      o->moveToThread(&thread_);
-    services_.registerObject("/org/freedesktop/login1", &logind_, QDBusConnection::ExportAllSlots);
-    services_.registerObject(FakeLogind::path().path(), &session_,
-                             QDBusConnection::ExportAllProperties);
-    services_.registerObject("/org/freedesktop/ScreenSaver", &saver_,
-                             QDBusConnection::ExportAllSlots);
-    ASSERT_TRUE(services_.registerService("org.freedesktop.login1"));
-    ASSERT_TRUE(services_.registerService("org.freedesktop.ScreenSaver"));
-    client_ = QDBusConnection::connectToBus(address_, "capture-client");
+    ASSERT_FALSE(bus_.address().isEmpty()) << "dbus-daemon did not start";
+    services_ = std::make_unique<LockServices>(bus_.address());
+    ASSERT_TRUE(services_->ok());
+    client_ = QDBusConnection::connectToBus(bus_.address(), "lock-client");
   }
 
   void TearDown() override {
     lock_.reset();
-    QDBusConnection::disconnectFromBus("capture-client");
-    QDBusConnection::disconnectFromBus("capture-services");
-    thread_.quit();
-    thread_.wait();
-    daemon_.kill();
-    daemon_.waitForFinished();
+    QDBusConnection::disconnectFromBus("lock-client");
+    services_.reset();
   }
 
   void makeLock() { lock_ = std::make_unique<SessionLock>(client_, client_); }
-
-  void lockedHint(bool on) {
-    session_.locked = on;
-    auto m = QDBusMessage::createSignal(FakeLogind::path().path(),
-                                        "org.freedesktop.DBus.Properties", "PropertiesChanged");
-    m << QString("org.freedesktop.login1.Session") << QVariantMap{{"LockedHint", on}}
-      << QStringList();
-    services_.send(m);
-  }
-
-  void saverActive(bool on) {
-    saver_.active = on;
-    services_.send(QDBusMessage::createSignal("/org/freedesktop/ScreenSaver",
-                                              "org.freedesktop.ScreenSaver", "ActiveChanged")
-                   << on);
-  }
+  void lockedHint(bool on) { services_->lockedHint(on); }
+  void saverActive(bool on) { services_->saverActive(on); }
 
   // Waits for a lock state to arrive over the bus.
   bool becomes(bool locked) {
@@ -232,14 +163,9 @@ class SessionLockTest : public ::testing::Test {
     return lock_->locked() == locked;
   }
 
-  QProcess daemon_;
-  QString address_;
-  QDBusConnection services_{"none"};
+  PrivateSessionBus bus_;
+  std::unique_ptr<LockServices> services_;
   QDBusConnection client_{"none"};
-  QThread thread_;
-  FakeLogind logind_;
-  FakeSession session_;
-  FakeSaver saver_;
   std::unique_ptr<SessionLock> lock_;
 };
 
@@ -257,12 +183,12 @@ TEST_F(SessionLockTest, FollowsLockedHintAndTheScreenSaver) {
 }
 
 TEST_F(SessionLockTest, ReadsTheStateAtStart) {
-  session_.locked = true;
+  services_->setLockedHint(true);
   makeLock();
   EXPECT_TRUE(lock_->locked());
   lock_.reset();
-  session_.locked = false;
-  saver_.active = true;
+  services_->setLockedHint(false);
+  services_->setSaverActive(true);
   makeLock();
   EXPECT_TRUE(lock_->locked());
 }
@@ -271,7 +197,7 @@ TEST_F(SessionLockTest, TheTapDeliversNothingWhileLocked) {
   makeLock();
   Sources src;
   src.listens[0] = true;
-  SystemEventTap tap(src.factories(), lock_.get());
+  SystemEventTap tap(src.factories(), {lock_.get()});
   std::vector<KeyEvent> got;
   tap.setHandler([&](const KeyEvent& e) { got.push_back(e); });
   ASSERT_TRUE(tap.start());
@@ -291,11 +217,61 @@ TEST_F(SessionLockTest, TheTapDeliversNothingWhileLocked) {
   EXPECT_EQ(got[2], (Rec{10, 34, "i", 0}));
 }
 
+TEST_F(SessionLockTest, FollowsLogindLockAndUnlock) {
+  makeLock();
+  services_->loginSignal("Lock");
+  EXPECT_TRUE(becomes(true));
+  services_->loginSignal("Unlock");
+  EXPECT_TRUE(becomes(false));
+  // A locker that reports the unlock through LockedHint ends a Lock too.
+  services_->loginSignal("Lock");
+  ASSERT_TRUE(becomes(true));
+  lockedHint(true);
+  lockedHint(false);
+  EXPECT_TRUE(becomes(false));
+}
+
+// Another client of the bus sends the services' signals: on the documented
+// path, on another path, as a screen saver that another client owns. None of
+// them counts.
+TEST_F(SessionLockTest, IgnoresSignalsFromAnyoneButTheServiceOwner) {
+  makeLock();
+  QDBusConnection spoof = QDBusConnection::connectToBus(bus_.address(), "spoof");
+  auto saver = [](const char* path) {
+    return QDBusMessage::createSignal(path, "org.freedesktop.ScreenSaver", "ActiveChanged")
+           << true;
+  };
+  spoof.send(saver("/org/freedesktop/ScreenSaver"));
+  spoof.send(saver("/ScreenSaver"));
+  spoof.send(QDBusMessage::createSignal(StubLogind::path().path(),
+                                        "org.freedesktop.login1.Session", "Lock"));
+  auto hint = QDBusMessage::createSignal(StubLogind::path().path(),
+                                         "org.freedesktop.DBus.Properties", "PropertiesChanged");
+  hint << QString("org.freedesktop.login1.Session") << QVariantMap{{"LockedHint", true}}
+       << QStringList();
+  spoof.send(hint);
+  pump(300);
+  EXPECT_FALSE(lock_->locked());
+  // The owner is heard.
+  saverActive(true);
+  EXPECT_TRUE(becomes(true));
+  QDBusConnection::disconnectFromBus("spoof");
+}
+
 TEST(SessionLockWithoutBus, IsNeverLocked) {
   SessionLock lock(QDBusConnection("none"), QDBusConnection("none"));
   EXPECT_FALSE(lock.locked());
 }
 
-}  // namespace
+// Without a session bus, or on one where no accessibility bus is offered,
+// no field is ever a password field, and the watch starts no bus itself.
+TEST_F(SessionLockTest, APasswordFieldIsNeverSeenWithoutAnAccessibilityBus) {
+  AccessibleFocus none(QDBusConnection("none"));
+  EXPECT_FALSE(none.secret());
+  AccessibleFocus focus(client_);
+  pump(100);
+  EXPECT_FALSE(focus.secret());
+  EXPECT_FALSE(client_.interface()->isServiceRegistered("org.a11y.Bus"));
+}
 
-#include "EventTapLockTest.moc"
+}  // namespace
