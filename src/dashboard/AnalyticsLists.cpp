@@ -143,6 +143,23 @@ void KeyChart::leaveEvent(QEvent*) {
 
 KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  fitSums();
+}
+
+bool KeyTypes::fitSums() {
+  QStringList sums;
+  for (const KeyItem& row : rows_) sums << format::grouped(row.count);
+  const FittedColumn fitted =
+      fitColumn(rowFont(), sums, kSumWidth,
+                width() - kTitleWidth - kShareWidth - 3 * kGap - kMinBarArea);
+  const bool changed = fitted.width != sum_.width || fitted.font != sum_.font;
+  sum_ = fitted;
+  return changed;
+}
+
+void KeyTypes::resizeEvent(QResizeEvent*) {
+  fitSums();
+  drawn_ = drawn();
 }
 
 std::vector<KeyTypes::Drawn> KeyTypes::drawn() const {
@@ -160,10 +177,11 @@ void KeyTypes::setRows(std::vector<KeyItem> rows, int64_t total) {
   rows_ = std::move(rows);
   total_ = total;
   if (resized) updateGeometry();
+  const bool refitted = fitSums();
   // A key press moves every share a little: only rows whose drawing changes
   // (a text, or a bar by a whole pixel) are painted again.
   std::vector<Drawn> now = drawn();
-  if (resized || now.size() != drawn_.size()) {
+  if (resized || refitted || now.size() != drawn_.size()) {
     update();
   } else {
     for (size_t i = 0; i < now.size(); ++i)
@@ -180,7 +198,17 @@ QRectF KeyTypes::rowRect(int row) const {
 double KeyTypes::rowHeight() const { return std::ceil(QFontMetricsF(rowFont()).height()); }
 
 double KeyTypes::barArea() const {
-  return std::max(0.0, width() - kTitleWidth - kSumWidth - kShareWidth - 3 * kGap);
+  return std::max(0.0, width() - kTitleWidth - sum_.width - kShareWidth - 3 * kGap);
+}
+
+QRectF KeyTypes::barRect(int row) const {
+  const QRectF r = rowRect(row);
+  return QRectF(kTitleWidth + kGap, r.center().y() - 2, barWidth(row), 4);
+}
+
+QRectF KeyTypes::sumBox(int row) const {
+  const QRectF r = rowRect(row);
+  return QRectF(kTitleWidth + kGap + barArea() + kGap, r.top(), sum_.width, r.height());
 }
 
 double KeyTypes::barWidth(int row) const {
@@ -214,9 +242,11 @@ void KeyTypes::paintEvent(QPaintEvent* e) {
     p.fillRect(QRectF(x, y + h / 2 - 2, barWidth(i), 4), theme::accent());
     x += area + kGap;
     p.setPen(theme::secondaryText());
-    p.drawText(QRectF(x, y, kSumWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+    p.setFont(sum_.font);
+    p.drawText(QRectF(x, y, sum_.width, h), Qt::AlignRight | Qt::AlignVCenter,
                format::grouped(row.count));
-    x += kSumWidth + kGap;
+    p.setFont(rowFont());
+    x += sum_.width + kGap;
     p.setPen(theme::tertiaryText());
     p.drawText(QRectF(x, y, kShareWidth, h), Qt::AlignRight | Qt::AlignVCenter,
                format::share(double(row.count), double(total_)));

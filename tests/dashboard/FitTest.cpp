@@ -1,0 +1,115 @@
+// Numbers and labels that fit: the dashboard at the narrowest width it
+// allows (and a wider one) with the largest counts a heavy user reaches,
+// in locales whose digit grouping is wider than English's. Every count is
+// measured against the box the layout gives it.
+#include "DashboardFixture.h"
+
+#include "dashboard/AnalyticsLists.h"
+#include "dashboard/AnalyticsPage.h"
+#include "dashboard/ContentView.h"
+#include "dashboard/Format.h"
+#include "dashboard/Overview.h"
+#include "dashboard/Words.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+
+namespace {
+
+constexpr int kWidths[] = {900, 1200};  // 900: the window's minimum width
+// English; Swiss German (’); French (narrow no-break space); Hindi (groups
+// of two: 9,99,99,999).
+const char* const kLocales[] = {"en_US", "de_CH", "fr_FR", "hi_IN"};
+
+class FitTest : public DashboardFixture {
+ protected:
+  // Today holds sums up to 99,999,999 per key group and word counts up to
+  // 9,999,999.
+  void makeHeavyStore() {
+    Day d;
+    const std::pair<int, int64_t> keys[] = {
+        {0, 99'999'999},   // a: letters
+        {49, 88'888'888},  // space
+        {43, 77'777'777},  // comma: punctuation
+        {18, 66'666'666},  // 1: numbers
+        {51, 55'555'555},  // delete
+        {36, 44'444'444},  // return: enter
+        {56, 33'333'333},  // shift: modifiers
+        {123, 22'222'222}, // left arrow: navigation
+        {122, 11'111'111}, // F1: function
+        {83, 10'000'000},  // keypad 1: numpad
+    };
+    for (auto [code, n] : keys) {
+      d.keys[code] = n;
+      d.total += n;
+    }
+    const std::pair<const char*, int64_t> words[] = {
+        {"the", 9'999'999}, {"and", 8'888'888}, {"of", 7'777'777},
+        {"to", 1'234'567},  {"in", 999'999},    {"it", 88'888}};
+    for (auto [w, n] : words) {
+      d.words.add(w, n);
+      d.wordCount += n;
+    }
+    d.chars = d.total;
+    d.active = 36000;
+    makeStore({{kToday, d}});
+  }
+
+  std::unique_ptr<ContentView> shell(int width, Page page) {
+    auto v = std::make_unique<ContentView>(*store_, defaults_, live_);
+    v->resize(width, 640);
+    v->show();
+    store_->setPage(page);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    return v;
+  }
+};
+
+TEST_F(FitTest, KeyTypeSumsShowWholeAtEveryWidthAndLocale) {
+  makeHeavyStore();
+  for (const char* locale : kLocales) {
+    ScopedIcuLocale l(locale);
+    for (int width : kWidths) {
+      auto v = shell(width, Page::analytics);
+      auto* page = dynamic_cast<AnalyticsPage*>(v->currentPage());
+      ASSERT_NE(page, nullptr);
+      KeyTypes* types = page->keyTypes();
+      ASSERT_EQ(types->rows().size(), 10u) << locale;
+      const QFontMetricsF fm(types->sumFont());
+      for (int i = 0; i < int(types->rows().size()); ++i) {
+        const QString text = format::grouped(types->rows()[size_t(i)].count);
+        const QRectF box = types->sumBox(i);
+        EXPECT_LE(fm.horizontalAdvance(text), box.width())
+            << locale << " at " << width << ": " << text.toStdString();
+        EXPECT_LE(box.right(), types->width()) << locale << " at " << width;
+        // The bar ends before the sum's box begins.
+        EXPECT_LE(types->barRect(i).right(), box.left()) << locale << " at " << width;
+      }
+    }
+  }
+}
+
+TEST_F(FitTest, TopWordCountsShowWholeAtEveryWidth) {
+  makeHeavyStore();
+  for (const char* locale : kLocales) {
+    ScopedIcuLocale l(locale);
+    for (int width : kWidths) {
+      auto v = shell(width, Page::overview);
+      auto* page = dynamic_cast<Overview*>(v->currentPage());
+      ASSERT_NE(page, nullptr);
+      Words* words = page->words();
+      ASSERT_EQ(words->items().size(), 6u);
+      const QFontMetricsF fm(words->countFont());
+      for (int i = 0; i < int(words->items().size()); ++i) {
+        const QString text = QString::number(words->items()[size_t(i)].count);
+        const QRectF box = words->countBox(i);
+        EXPECT_LE(fm.horizontalAdvance(text), box.width())
+            << locale << " at " << width << ": " << text.toStdString();
+        EXPECT_LE(box.right(), words->width()) << locale << " at " << width;
+        EXPECT_LE(words->barRect(i).right(), box.left()) << locale << " at " << width;
+      }
+    }
+  }
+}
+
+}  // namespace
