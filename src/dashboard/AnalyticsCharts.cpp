@@ -23,6 +23,8 @@ using theme::TextRole;
 
 namespace {
 
+constexpr double kLabelSpacing = 8;  // least room between two date labels
+
 QColor withAlpha(QColor c, double a) {
   c.setAlphaF(float(a));
   return c;
@@ -99,17 +101,6 @@ void relabel(QCategoryAxis* axis, AxisScale& current, int64_t top, bool force = 
   current = scale;
 }
 
-// Labels a handful of the points' dates on the x axis (about six).
-void labelDates(QCategoryAxis* axis, const std::vector<double>& ids, bool byMonth) {
-  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-  const int n = int(ids.size());
-  const int step = std::max(1, (n + 5) / 6);
-  for (int i = 0; i < n; i += step) {
-    const QDate d = QDateTime::fromSecsSinceEpoch(int64_t(std::floor(ids[size_t(i)]))).date();
-    axis->append(format::date(d, byMonth ? "MMMy" : "MMMd"), i);
-  }
-  axis->setRange(-0.5, std::max(n, 1) - 0.5);
-}
 
 QCategoryAxis* dateAxis() {
   auto* x = new QCategoryAxis();
@@ -206,6 +197,7 @@ SpeedChart::SpeedChart(QWidget* parent) : PointerChart(kHeight, parent) {
     s->attachAxis(yAxis_);
   }
   rule_->setVisible(false);
+  connect(chart(), &QChart::plotAreaChanged, this, [this] { labelDates(); });
 }
 
 void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
@@ -213,7 +205,10 @@ void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
   if (ids != ids_) {
     ids_ = std::move(ids);
     count_ = int(series.size());
-    labelDates(xAxis_, ids_, byMonth);
+    dates_.setPoints(ids_, byMonth);
+    labelled_.clear();
+    xAxis_->setRange(-0.5, std::max(count_, 1) - 0.5);
+    labelDates();
   }
   std::vector<QPointF> averages, peaks;
   std::vector<bool> plotted;
@@ -230,6 +225,19 @@ void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
   movePoints(peaks_, peaks, {peak_});
   rescale(yAxis_, scale_, int64_t(std::ceil(top)));
   placeRule();
+}
+
+// Labels the points' dates that fit along the plot without overlapping; the
+// axis writes each label centred under its point.
+void SpeedChart::labelDates() {
+  const QRectF plot = chart()->plotArea();
+  const double pitch = plot.width() / std::max(count_, 1);
+  const DateLabels::Geometry g{plot.left() + pitch / 2, pitch, 0, double(width()), kLabelSpacing};
+  std::vector<int> picked = dates_.place(g, QFontMetricsF(xAxis_->labelsFont()));
+  if (picked == labelled_) return;
+  labelled_ = std::move(picked);
+  for (const QString& label : xAxis_->categoriesLabels()) xAxis_->remove(label);
+  for (int i : labelled_) xAxis_->append(dates_.text(i), i);
 }
 
 // Moves only the points that changed when the same positions are plotted

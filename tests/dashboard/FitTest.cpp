@@ -4,15 +4,21 @@
 // measured against the box the layout gives it.
 #include "DashboardFixture.h"
 
+#include "dashboard/AnalyticsCharts.h"
 #include "dashboard/AnalyticsLists.h"
 #include "dashboard/AnalyticsPage.h"
 #include "dashboard/ContentView.h"
 #include "dashboard/Format.h"
 #include "dashboard/Overview.h"
 #include "dashboard/Words.h"
+#include "dashboard/WordsChart.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTimeZone>
 
 namespace {
 
@@ -108,6 +114,80 @@ TEST_F(FitTest, TopWordCountsShowWholeAtEveryWidth) {
         EXPECT_LE(box.right(), words->width()) << locale << " at " << width;
         EXPECT_LE(words->barRect(i).right(), box.left()) << locale << " at " << width;
       }
+    }
+  }
+}
+
+// `n` points ending on 2024-03-07: days, or the starts of months.
+std::vector<ChartPoint> series(int n, bool byMonth) {
+  std::vector<ChartPoint> out;
+  const QDate last(2024, 3, 7);
+  for (int i = n - 1; i >= 0; --i) {
+    const QDate d = byMonth ? QDate(last.year(), last.month(), 1).addMonths(-i) : last.addDays(-i);
+    ChartPoint p;
+    p.id = double(QDateTime(d, QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
+    p.wordCount = 1000 + i * 37 % 500;
+    p.chars = 5000;
+    p.active = 600;
+    p.peak = 90;
+    out.push_back(p);
+  }
+  return out;
+}
+
+// The date labels a speed chart's x axis draws: each one's text and the box
+// of its text (measured in the axis font) centred where the axis put it.
+std::vector<std::pair<QString, QRectF>> drawnDateLabels(SpeedChart* chart) {
+  std::vector<std::pair<QString, QRectF>> out;
+  const double plotBottom = chart->chart()->plotArea().bottom();
+  for (QGraphicsItem* item : chart->scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    const QRectF r = text->sceneBoundingRect();
+    if (r.top() < plotBottom - 1) continue;  // a value axis label
+    const double w = QFontMetricsF(text->font()).horizontalAdvance(text->toPlainText());
+    out.emplace_back(text->toPlainText(),
+                     QRectF(r.center().x() - w / 2, r.top(), w, r.height()));
+  }
+  std::sort(out.begin(), out.end(),
+            [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
+  return out;
+}
+
+void expectSpaced(const std::vector<std::pair<QString, QRectF>>& labels, double width,
+                  const std::string& where) {
+  ASSERT_GE(labels.size(), 2u) << where;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const auto& [text, box] = labels[i];
+    EXPECT_FALSE(text.contains(QChar(0x2026))) << where << ": " << text.toStdString() << " cut";
+    EXPECT_GE(box.left(), -0.5) << where << ": " << text.toStdString();
+    EXPECT_LE(box.right(), width + 0.5) << where << ": " << text.toStdString();
+    if (i > 0)
+      EXPECT_GE(box.left() - labels[i - 1].second.right(), 4.0)
+          << where << ": " << labels[i - 1].first.toStdString() << " and " << text.toStdString();
+  }
+}
+
+TEST_F(FitTest, DateLabelsNeverOverlapAndThinOutWhenNarrow) {
+  makeStore({});
+  const struct {
+    int points;
+    bool byMonth;
+  } cases[] = {{7, false}, {30, false}, {61, false}, {365, false}, {60, true}};
+  for (int width : {900, 1200, 1600}) {
+    auto v = shell(width, Page::analytics);
+    auto* page = dynamic_cast<AnalyticsPage*>(v->currentPage());
+    ASSERT_NE(page, nullptr);
+    for (const auto& c : cases) {
+      const std::string where = std::to_string(c.points) + (c.byMonth ? " months" : " days") +
+                                " at " + std::to_string(width);
+      page->wordsChart()->setSeries(series(c.points, c.byMonth), c.byMonth);
+      page->speedChart()->setSeries(series(c.points, c.byMonth), c.byMonth);
+      for (int i = 0; i < 5; ++i) QApplication::processEvents();
+      expectSpaced(page->wordsChart()->dateLabels(), page->wordsChart()->width(),
+                   "words, " + where);
+      expectSpaced(drawnDateLabels(page->speedChart()), page->speedChart()->width(),
+                   "speed, " + where);
     }
   }
 }
