@@ -1,6 +1,7 @@
 #include "dashboard/AnalyticsLists.h"
 
 #include "dashboard/Format.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -51,12 +52,13 @@ void KeyChart::resizeToItems() {
 }
 
 KeyChart::Layout KeyChart::layoutOf(const std::vector<KeyItem>& items) {
-  const QFontMetricsF names(nameFont()), notes(annotationFont());
+  const QFontMetricsF names(nameFont());
   Layout l;
   double nameWidth = 0;
   for (const KeyItem& item : items) {
     nameWidth = std::max(nameWidth, names.horizontalAdvance(item.name));
-    l.noteWidth = std::max(l.noteWidth, notes.horizontalAdvance(format::grouped(item.count)));
+    l.noteWidth = std::max(l.noteWidth, equal_digits::advance(annotationFont(),
+                                                              format::grouped(item.count)));
     l.top = std::max(l.top, item.count);
   }
   l.barX = std::ceil(nameWidth) + 8;
@@ -123,8 +125,8 @@ void KeyChart::paintEvent(QPaintEvent* e) {
     const QRectF bar(barX, row.top() + 4, w, row.height() - 8);
     p.fillRect(bar, withAlpha(theme::accent(), barOpacity(i)));
     p.setFont(annotationFont());
-    p.drawText(QRectF(bar.right() + 4, row.top(), noteWidth + 4, row.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, format::grouped(item.count));
+    equal_digits::draw(p, QRectF(bar.right() + 4, row.top(), noteWidth + 4, row.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, format::grouped(item.count));
   }
 }
 
@@ -243,13 +245,13 @@ void KeyTypes::paintEvent(QPaintEvent* e) {
     x += area + kGap;
     p.setPen(theme::secondaryText());
     p.setFont(sum_.font);
-    p.drawText(QRectF(x, y, sum_.width, h), Qt::AlignRight | Qt::AlignVCenter,
-               format::grouped(row.count));
+    equal_digits::draw(p, QRectF(x, y, sum_.width, h), Qt::AlignRight | Qt::AlignVCenter,
+                       format::grouped(row.count));
     p.setFont(rowFont());
     x += sum_.width + kGap;
     p.setPen(theme::tertiaryText());
-    p.drawText(QRectF(x, y, kShareWidth, h), Qt::AlignRight | Qt::AlignVCenter,
-               format::share(double(row.count), double(total_)));
+    equal_digits::draw(p, QRectF(x, y, kShareWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+                       format::share(double(row.count), double(total_)));
   }
 }
 
@@ -288,6 +290,6 @@ void AverageList::paintEvent(QPaintEvent*) {
     p.setPen(theme::text());
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rows_[size_t(i)].label);
     p.setPen(theme::secondaryText());
-    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rows_[size_t(i)].value);
+    equal_digits::draw(p, r, Qt::AlignRight | Qt::AlignVCenter, rows_[size_t(i)].value);
   }
 }

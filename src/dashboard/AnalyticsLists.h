@@ -10,7 +10,8 @@
 //                it, ColumnFit.h: never cut) and its share (50 px).
 //   AverageList  the eight labelled figures, 8 px apart.
 //
-// Empty key lists read "Nothing yet.". Each setter repaints only when its
+// Counts, sums, shares and the averages' values are drawn with equal digits
+// (EqualDigits.h). Empty key lists read "Nothing yet.". Each setter repaints only when its
 // data differs.
 #pragma once
 

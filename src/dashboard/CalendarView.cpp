@@ -161,6 +161,7 @@ CalendarView::CalendarView(const Store& store, QWidget* parent)
   column->addWidget(grid_);
   footer_ = new TextLine(theme::font(TextRole::caption), theme::secondaryText(), this);
   footer_->setMinimumHeight(16);
+  footer_->setEqualDigits(true);
   column->addWidget(footer_);
   refresh();
 }

@@ -1,6 +1,8 @@
 #include "dashboard/ColumnFit.h"
 
 #include <QFontInfo>
+#include "platform/EqualDigits.h"
+
 #include <QFontMetricsF>
 
 #include <algorithm>
@@ -9,9 +11,8 @@
 namespace {
 
 double widest(const QFont& font, const QStringList& texts) {
-  const QFontMetricsF fm(font);
   double w = 0;
-  for (const QString& t : texts) w = std::max(w, fm.horizontalAdvance(t));
+  for (const QString& t : texts) w = std::max(w, equal_digits::advance(font, t));
   return w;
 }
 

@@ -3,8 +3,9 @@
 // The column is as wide as its widest text at the given font, but never
 // narrower than the width the design gives it nor wider than the room the
 // row can spare. Where even that room is too narrow, the font shrinks a whole
-// pixel at a time until the widest text fits. Texts are never cut. Widths
-// are in pixels; no widget is involved, only font measuring.
+// pixel at a time until the widest text fits. Texts are never cut. Texts
+// are measured as drawn, with equal digits (EqualDigits.h). Widths are in
+// pixels; no widget is involved, only font measuring.
 #pragma once
 
 #include <QFont>

@@ -1,6 +1,7 @@
 #include "dashboard/Words.h"
 
 #include "dashboard/Format.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -163,13 +164,13 @@ void Words::paintEvent(QPaintEvent*) {
     x += area + kGap;
     p.setPen(theme::secondaryText());
     p.setFont(count_.font);
-    p.drawText(QRectF(x, inner.top(), count_.width, inner.height()),
-               Qt::AlignRight | Qt::AlignVCenter, QString::number(item.count));
+    equal_digits::draw(p, QRectF(x, inner.top(), count_.width, inner.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::number(item.count));
     p.setFont(rowFont());
     x += count_.width + kGap;
     p.setPen(theme::tertiaryText());
-    p.drawText(QRectF(x, inner.top(), kShareWidth, inner.height()),
-               Qt::AlignRight | Qt::AlignVCenter,
-               format::share(double(item.count), double(total_)));
+    equal_digits::draw(p, QRectF(x, inner.top(), kShareWidth, inner.height()),
+                       Qt::AlignRight | Qt::AlignVCenter,
+                       format::share(double(item.count), double(total_)));
   }
 }

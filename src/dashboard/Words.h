@@ -2,7 +2,7 @@
 // (the caller ranks them): the word in a 100 px column, a bar as long as the
 // count relative to the first row's, the count in plain digits (a 44 px
 // column, wider for counts that need it, ColumnFit.h: never cut) and its
-// share of `total`. The row under the pointer is highlighted and, when the pointer
+// share of `total`, both with equal digits (EqualDigits.h). The row under the pointer is highlighted and, when the pointer
 // rests on it, explains itself in a tooltip. Without items it shows
 // "Nothing yet.".
 #pragma once

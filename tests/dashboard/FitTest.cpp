@@ -7,14 +7,18 @@
 #include "dashboard/AnalyticsCharts.h"
 #include "dashboard/AnalyticsLists.h"
 #include "dashboard/AnalyticsPage.h"
+#include "dashboard/Cards.h"
 #include "dashboard/ContentView.h"
 #include "dashboard/Format.h"
 #include "dashboard/Overview.h"
 #include "dashboard/Words.h"
 #include "dashboard/WordsChart.h"
+#include "platform/Theme.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -190,6 +194,80 @@ TEST_F(FitTest, DateLabelsNeverOverlapAndThinOutWhenNarrow) {
                    "speed, " + where);
     }
   }
+}
+
+// The interface font (what "Sans Serif" resolves to) replaced by Cantarell,
+// GNOME's, whose digits differ in width, for the life of the object.
+class CantarellInterface {
+ public:
+  CantarellInterface() : family_(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()) {
+    QFont::insertSubstitution(family_, "Cantarell");
+  }
+  ~CantarellInterface() { QFont::removeSubstitutions(family_); }
+  static bool installed() {
+    QFont f("Cantarell");
+    return QFontInfo(f).family() == "Cantarell";
+  }
+
+ private:
+  QString family_;
+};
+
+// The dashboard's light text on black, as in the dark window.
+void onBlack(QWidget& w) {
+  QPalette pal = w.palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  w.setPalette(pal);
+  w.setAutoFillBackground(true);
+}
+
+// The first and last columns of `box` in `img` holding text (lighter than the
+// dark background).
+std::pair<int, int> inkColumns(const QImage& img, const QRectF& box) {
+  const QRect r = box.toAlignedRect() & img.rect();
+  int first = -1, last = -1;
+  for (int x = r.left(); x <= r.right(); ++x)
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      if (qGray(img.pixel(x, y)) > 60) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// Numbers of the same first and last digit but different digits between
+// start and end on the same pixel columns when each digit takes one width:
+// right-aligned counts and sums, and left-aligned tile values.
+TEST_F(FitTest, CountsLineUpWithAnInterfaceFontOfUnequalDigits) {
+  if (!CantarellInterface::installed()) GTEST_SKIP() << "fonts-cantarell is not installed";
+  CantarellInterface cantarell;
+  ASSERT_EQ(QFontInfo(theme::font(theme::TextRole::callout)).family(), "Cantarell");
+
+  Words words;
+  onBlack(words);
+  words.setItems({{"aa", 1888880}, {"bb", 1111110}}, 3000000);
+  words.resize(500, words.sizeHint().height());
+  const QImage w = words.grab().toImage();
+  EXPECT_EQ(inkColumns(w, words.countBox(0)), inkColumns(w, words.countBox(1)));
+
+  KeyTypes types;
+  onBlack(types);
+  types.resize(500, 100);
+  types.setRows({{"Letters", 1888880}, {"Space", 1111110}}, 3000000);
+  types.resize(500, types.sizeHint().height());
+  const QImage t = types.grab().toImage();
+  EXPECT_EQ(inkColumns(t, types.sumBox(0)), inkColumns(t, types.sumBox(1)));
+
+  Stat a("Words"), b("Words");
+  a.setValue("1,888,880");
+  b.setValue("1,111,110");
+  for (Stat* s : {&a, &b}) {
+    onBlack(*s);
+    s->resize(300, s->sizeHint().height());
+  }
+  const QImage ia = a.grab().toImage(), ib = b.grab().toImage();
+  EXPECT_EQ(inkColumns(ia, ia.rect()).second, inkColumns(ib, ib.rect()).second);
 }
 
 }  // namespace
