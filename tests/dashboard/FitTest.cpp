@@ -13,6 +13,7 @@
 #include "dashboard/Overview.h"
 #include "dashboard/Words.h"
 #include "dashboard/WordsChart.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 
 #include <QApplication>
@@ -118,6 +119,24 @@ TEST_F(FitTest, TopWordCountsShowWholeAtEveryWidth) {
         EXPECT_LE(box.right(), words->width()) << locale << " at " << width;
         EXPECT_LE(words->barRect(i).right(), box.left()) << locale << " at " << width;
       }
+    }
+  }
+}
+
+// The Overview's tiles shrink a long value (to 0.6 of its size at most)
+// rather than cut it.
+TEST_F(FitTest, TileValuesShowWholeAtTheNarrowestWidth) {
+  makeHeavyStore();
+  const QFont valueFont = theme::font(26, QFont::Medium);
+  for (const char* locale : kLocales) {
+    ScopedIcuLocale l(locale);
+    auto v = shell(900, Page::overview);
+    auto* page = dynamic_cast<Overview*>(v->currentPage());
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      const Stat* tile = page->tile(i);
+      const double drawn = tile->valueScale() * equal_digits::advance(valueFont, tile->value());
+      EXPECT_LE(drawn, tile->width() + 0.01) << locale << ": " << tile->value().toStdString();
     }
   }
 }
