@@ -8,7 +8,6 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLineSeries>
@@ -23,7 +22,10 @@ using theme::TextRole;
 
 namespace {
 
-constexpr double kLabelSpacing = 8;  // least room between two date labels
+constexpr double kLabelSpacing = 12;  // least room between two date labels
+constexpr double kLabelGap = 6;      // from the plot's bottom to the dates
+
+QFont dateFont() { return theme::font(TextRole::caption); }
 
 QColor withAlpha(QColor c, double a) {
   c.setAlphaF(float(a));
@@ -188,6 +190,11 @@ SpeedChart::SpeedChart(QWidget* parent) : PointerChart(kHeight, parent) {
   dashed.setMiterLimit(10);
   peak_->setPen(dashed);
   xAxis_ = dateAxis();
+  // The chart writes the dates itself (drawForeground): the axis would cut a
+  // date to the width of its category, and the first category is half a
+  // point wide. The room below the plot is kept for them.
+  xAxis_->setLabelsVisible(false);
+  chart()->setMargins(QMargins(0, 0, 0, int(std::ceil(QFontMetricsF(dateFont()).height() + kLabelGap))));
   yAxis_ = countAxis(scale_);
   chart()->addAxis(xAxis_, Qt::AlignBottom);
   chart()->addAxis(yAxis_, Qt::AlignRight);
@@ -227,17 +234,43 @@ void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
   placeRule();
 }
 
-// Labels the points' dates that fit along the plot without overlapping; the
-// axis writes each label centred under its point.
+// Chooses the points' dates that fit along the plot without overlapping,
+// each centred under its point and kept within the plot's width.
 void SpeedChart::labelDates() {
-  const QRectF plot = chart()->plotArea();
+  const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
   const double pitch = plot.width() / std::max(count_, 1);
-  const DateLabels::Geometry g{plot.left() + pitch / 2, pitch, 0, double(width()), kLabelSpacing};
-  std::vector<int> picked = dates_.place(g, QFontMetricsF(xAxis_->labelsFont()));
+  const DateLabels::Geometry g{plot.left() + pitch / 2, pitch, plot.left(), plot.right(),
+                               kLabelSpacing};
+  std::vector<int> picked = dates_.place(g, QFontMetricsF(dateFont()));
   if (picked == labelled_) return;
   labelled_ = std::move(picked);
-  for (const QString& label : xAxis_->categoriesLabels()) xAxis_->remove(label);
-  for (int i : labelled_) xAxis_->append(dates_.text(i), i);
+  viewport()->update();
+}
+
+std::vector<std::pair<QString, QRectF>> SpeedChart::dateLabels() const {
+  const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
+  const double pitch = plot.width() / std::max(count_, 1);
+  const QFontMetricsF fm(dateFont());
+  std::vector<std::pair<QString, QRectF>> out;
+  for (int i : labelled_) {
+    const QString& text = dates_.text(i);
+    const double w = fm.horizontalAdvance(text);
+    const double x = DateLabels::labelLeft(plot.left() + (i + 0.5) * pitch, w, plot.left(),
+                                           plot.right());
+    out.emplace_back(text, QRectF(x, plot.bottom() + kLabelGap, w, fm.height()));
+  }
+  return out;
+}
+
+void SpeedChart::drawForeground(QPainter* painter, const QRectF& rect) {
+  PointerChart::drawForeground(painter, rect);
+  const QFontMetricsF fm(dateFont());
+  painter->save();
+  painter->setFont(dateFont());
+  painter->setPen(theme::secondaryText());
+  for (const auto& [text, box] : dateLabels())
+    painter->drawText(QPointF(box.left(), box.top() + fm.ascent()), text);
+  painter->restore();
 }
 
 // Moves only the points that changed when the same positions are plotted

@@ -69,8 +69,15 @@ class SpeedChart : public PointerChart {
   QLineSeries* ruleSeries() const { return rule_; }
   QLineSeries* peakSeries() const { return peak_; }
   QScatterSeries* dots() const { return dots_; }
+  // The dates written under the plot: each one's text and box (in the
+  // view's coordinates, which are the scene's: the view shows its scene
+  // unscaled from the origin).
+  std::vector<std::pair<QString, QRectF>> dateLabels() const;
 
   static constexpr int kHeight = 180;
+
+ protected:
+  void drawForeground(QPainter* painter, const QRectF& rect) override;
 
  private:
   void placeRule();
@@ -86,7 +93,7 @@ class SpeedChart : public PointerChart {
   AxisScale scale_;
   std::vector<double> ids_;
   DateLabels dates_;
-  std::vector<int> labelled_;  // the points whose date the axis shows
+  std::vector<int> labelled_;  // the points whose date is written
   std::vector<bool> plotted_;
   std::vector<QPointF> averages_, peaks_;
   std::optional<int> selected_;

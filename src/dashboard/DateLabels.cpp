@@ -14,7 +14,7 @@ void DateLabels::setPoints(std::vector<double> ids, bool byMonth) {
   texts_.assign(ids_.size(), QString());
 }
 
-const QString& DateLabels::text(int i) {
+const QString& DateLabels::text(int i) const {
   QString& t = texts_[size_t(i)];
   if (t.isEmpty()) {
     const QDate d = QDateTime::fromSecsSinceEpoch(int64_t(std::floor(ids_[size_t(i)]))).date();

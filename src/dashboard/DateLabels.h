@@ -31,7 +31,8 @@ class DateLabels {
   // The labelled points, in order.
   std::vector<int> place(const Geometry& g, const QFontMetricsF& fm);
 
-  const QString& text(int i);
+  // Formatted on first use, then kept.
+  const QString& text(int i) const;
   int count() const { return int(ids_.size()); }
 
   // The left edge of a label `width` wide centred at `centre`, moved inside
@@ -41,5 +42,5 @@ class DateLabels {
  private:
   std::vector<double> ids_;
   bool byMonth_ = false;
-  std::vector<QString> texts_;  // empty until formatted
+  mutable std::vector<QString> texts_;  // empty until formatted
 };

@@ -18,7 +18,7 @@ namespace {
 constexpr double kBarWidth = 0.8;  // of a slot
 constexpr double kTop = 6;         // room for the top value label
 constexpr double kLabelGap = 6;
-constexpr double kLabelSpacing = 8;  // least room between two date labels
+constexpr double kLabelSpacing = 12;  // least room between two date labels
 
 QFont labelFont() { return theme::font(TextRole::caption); }
 

@@ -21,8 +21,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QTimeZone>
 
 namespace {
@@ -158,25 +156,6 @@ std::vector<ChartPoint> series(int n, bool byMonth) {
   return out;
 }
 
-// The date labels a speed chart's x axis draws: each one's text and the box
-// of its text (measured in the axis font) centred where the axis put it.
-std::vector<std::pair<QString, QRectF>> drawnDateLabels(SpeedChart* chart) {
-  std::vector<std::pair<QString, QRectF>> out;
-  const double plotBottom = chart->chart()->plotArea().bottom();
-  for (QGraphicsItem* item : chart->scene()->items()) {
-    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
-    const QRectF r = text->sceneBoundingRect();
-    if (r.top() < plotBottom - 1) continue;  // a value axis label
-    const double w = QFontMetricsF(text->font()).horizontalAdvance(text->toPlainText());
-    out.emplace_back(text->toPlainText(),
-                     QRectF(r.center().x() - w / 2, r.top(), w, r.height()));
-  }
-  std::sort(out.begin(), out.end(),
-            [](const auto& a, const auto& b) { return a.second.left() < b.second.left(); });
-  return out;
-}
-
 void expectSpaced(const std::vector<std::pair<QString, QRectF>>& labels, double width,
                   const std::string& where) {
   ASSERT_GE(labels.size(), 2u) << where;
@@ -196,7 +175,7 @@ TEST_F(FitTest, DateLabelsNeverOverlapAndThinOutWhenNarrow) {
   const struct {
     int points;
     bool byMonth;
-  } cases[] = {{7, false}, {30, false}, {61, false}, {365, false}, {60, true}};
+  } cases[] = {{7, false}, {16, true}, {30, false}, {61, false}, {365, false}, {60, true}};
   for (int width : {900, 1200, 1600}) {
     auto v = shell(width, Page::analytics);
     auto* page = dynamic_cast<AnalyticsPage*>(v->currentPage());
@@ -209,7 +188,7 @@ TEST_F(FitTest, DateLabelsNeverOverlapAndThinOutWhenNarrow) {
       for (int i = 0; i < 5; ++i) QApplication::processEvents();
       expectSpaced(page->wordsChart()->dateLabels(), page->wordsChart()->width(),
                    "words, " + where);
-      expectSpaced(drawnDateLabels(page->speedChart()), page->speedChart()->width(),
+      expectSpaced(page->speedChart()->dateLabels(), page->speedChart()->width(),
                    "speed, " + where);
     }
   }
