@@ -3,6 +3,7 @@
 // in locales whose digit grouping is wider than English's. Every count is
 // measured against the box the layout gives it.
 #include "DashboardFixture.h"
+#include "support/ScopedInterfaceFont.h"
 
 #include "dashboard/AnalyticsCharts.h"
 #include "dashboard/AnalyticsLists.h"
@@ -18,7 +19,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTimeZone>
@@ -194,23 +194,6 @@ TEST_F(FitTest, DateLabelsNeverOverlapAndThinOutWhenNarrow) {
   }
 }
 
-// The interface font (what "Sans Serif" resolves to) replaced by Cantarell,
-// GNOME's, whose digits differ in width, for the life of the object.
-class CantarellInterface {
- public:
-  CantarellInterface() : family_(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()) {
-    QFont::insertSubstitution(family_, "Cantarell");
-  }
-  ~CantarellInterface() { QFont::removeSubstitutions(family_); }
-  static bool installed() {
-    QFont f("Cantarell");
-    return QFontInfo(f).family() == "Cantarell";
-  }
-
- private:
-  QString family_;
-};
-
 // The dashboard's light text on black, as in the dark window.
 void onBlack(QWidget& w) {
   QPalette pal = w.palette();
@@ -238,8 +221,9 @@ std::pair<int, int> inkColumns(const QImage& img, const QRectF& box) {
 // start and end on the same pixel columns when each digit takes one width:
 // right-aligned counts and sums, and left-aligned tile values.
 TEST_F(FitTest, CountsLineUpWithAnInterfaceFontOfUnequalDigits) {
-  if (!CantarellInterface::installed()) GTEST_SKIP() << "fonts-cantarell is not installed";
-  CantarellInterface cantarell;
+  // Cantarell, GNOME's interface font, whose digits differ in width.
+  if (!ScopedInterfaceFont::installed("Cantarell")) GTEST_SKIP() << "fonts-cantarell is missing";
+  ScopedInterfaceFont cantarell("Cantarell");
   ASSERT_EQ(QFontInfo(theme::font(theme::TextRole::callout)).family(), "Cantarell");
 
   Words words;
