@@ -10,8 +10,8 @@ packages=(
   libx11-dev libxi-dev libxtst-dev libxss-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-xcb-dev
   libevdev-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool trayer x11-utils x11-xserver-utils fonts-dejavu-core dbus-x11 dbus-daemon at-spi2-core
-  openbox
+  xvfb xdotool trayer x11-utils x11-xserver-utils fonts-dejavu-core fonts-cantarell dbus-x11 dbus-daemon
+  at-spi2-core openbox
   clang libclang-rt-14-dev python3
 )
 

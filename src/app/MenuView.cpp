@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 MenuView::MenuView(Store& store, platform::Scenes& scenes, BestWPM bestWPM, QObject* parent)
@@ -46,6 +47,7 @@ MenuView::MenuView(Store& store, platform::Scenes& scenes, BestWPM bestWPM, QObj
   quitRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
   connect(quitRow, &QAction::triggered, this, [this] { quit(); });
 
+  m.installEventFilter(this);
   connect(&m, &QMenu::aboutToShow, this, &MenuView::render);
   connect(&store_, &Store::menuWordsChanged, this, &MenuView::render);
   connect(&store_, &Store::pausedChanged, this, &MenuView::render);
@@ -55,6 +57,20 @@ MenuView::MenuView(Store& store, platform::Scenes& scenes, BestWPM bestWPM, QObj
 }
 
 MenuView::~MenuView() = default;
+
+// Qt matches a menu action's shortcut only where the menu itself sits in a
+// window; a tray menu sits nowhere, so the open pop-up would swallow the keys.
+bool MenuView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != menu_.get() || event->type() != QEvent::KeyPress) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (QAction* a : menu_->actions()) {
+    if (a->shortcut().isEmpty() || a->shortcut() != pressed || !a->isEnabled()) continue;
+    menu_->hide();
+    a->trigger();
+    return true;
+  }
+  return false;
+}
 
 void MenuView::open(Page page) {
   store_.setPage(page);

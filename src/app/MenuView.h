@@ -6,7 +6,9 @@
 // (only while one exists); a divider; "Open Velquist"; "Speed Test…"
 // (Ctrl+T); "Mini Test"; a divider; the "Tracking" toggle (on while counting
 // is not paused); "Settings…" (Ctrl+,); a divider; "Quit" (Ctrl+Q), which
-// saves a dirty store first.
+// saves a dirty store first. The three shortcuts also work while the menu
+// is open: the pop-up holds the keyboard, so it runs them itself (closing
+// first, as choosing the row would).
 //
 // The rows are rendered when the menu is about to show, when the tray word
 // count or the pause setting changes, and on any other change of the store
@@ -55,6 +57,9 @@ class MenuView : public QObject {
 
   // Renders every row from the model now.
   void render();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void quit();

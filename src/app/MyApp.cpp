@@ -16,6 +16,8 @@
 #include "typing/TypingTestView.h"
 
 #include <QAction>
+#include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace {
 
@@ -97,7 +99,13 @@ void MyApp::declareScenes() {
 
 void MyApp::finishLaunching(bool launchedAtLogin) {
   delegate_->applicationDidFinishLaunching(launchedAtLogin);
-  if (!launchedAtLogin) showDashboard();
+  if (!launchedAtLogin) return showDashboard();
+  // A login launch opens nothing while a tray shows the item. On a desktop
+  // without a tray, or whose tray has not come up by then, the dashboard is
+  // the user's only way in; a tray that comes later still gets the icon.
+  QTimer::singleShot(kTrayWait, this, [this] {
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) showDashboard();
+  });
 }
 
 void MyApp::showDashboard() { platform::Scenes::shared().open(QStringLiteral("main")); }

@@ -7,12 +7,16 @@
 //
 // `finishLaunching` completes the launch: the delegate's steps, then the
 // dashboard at a normal launch (with or without a tray, so the app is always
-// reachable); a launch by the login item opens nothing.
+// reachable). A launch by the login item opens nothing, unless no tray is
+// there kTrayWait after it (a desktop without a tray, or one whose tray is
+// late): then the dashboard opens, so the app is never unreachable.
 #pragma once
 
 #include "app/AppDelegate.h"
 
 #include <QObject>
+
+#include <chrono>
 
 #include <memory>
 
@@ -25,6 +29,9 @@ class MyApp : public QObject {
  public:
   MyApp();
   ~MyApp() override;
+
+  // How long a login launch waits for a tray before it opens the dashboard.
+  static constexpr std::chrono::milliseconds kTrayWait{4000};
 
   void finishLaunching(bool launchedAtLogin);
   // Brings the dashboard forward (a second launch asked for it).

@@ -8,7 +8,6 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLineSeries>
@@ -22,6 +21,11 @@
 using theme::TextRole;
 
 namespace {
+
+constexpr double kLabelSpacing = 12;  // least room between two date labels
+constexpr double kLabelGap = 6;      // from the plot's bottom to the dates
+
+QFont dateFont() { return theme::font(TextRole::caption); }
 
 QColor withAlpha(QColor c, double a) {
   c.setAlphaF(float(a));
@@ -99,17 +103,6 @@ void relabel(QCategoryAxis* axis, AxisScale& current, int64_t top, bool force = 
   current = scale;
 }
 
-// Labels a handful of the points' dates on the x axis (about six).
-void labelDates(QCategoryAxis* axis, const std::vector<double>& ids, bool byMonth) {
-  for (const QString& label : axis->categoriesLabels()) axis->remove(label);
-  const int n = int(ids.size());
-  const int step = std::max(1, (n + 5) / 6);
-  for (int i = 0; i < n; i += step) {
-    const QDate d = QDateTime::fromSecsSinceEpoch(int64_t(std::floor(ids[size_t(i)]))).date();
-    axis->append(format::date(d, byMonth ? "MMMy" : "MMMd"), i);
-  }
-  axis->setRange(-0.5, std::max(n, 1) - 0.5);
-}
 
 QCategoryAxis* dateAxis() {
   auto* x = new QCategoryAxis();
@@ -197,6 +190,11 @@ SpeedChart::SpeedChart(QWidget* parent) : PointerChart(kHeight, parent) {
   dashed.setMiterLimit(10);
   peak_->setPen(dashed);
   xAxis_ = dateAxis();
+  // The chart writes the dates itself (drawForeground): the axis would cut a
+  // date to the width of its category, and the first category is half a
+  // point wide. The room below the plot is kept for them.
+  xAxis_->setLabelsVisible(false);
+  chart()->setMargins(QMargins(0, 0, 0, int(std::ceil(QFontMetricsF(dateFont()).height() + kLabelGap))));
   yAxis_ = countAxis(scale_);
   chart()->addAxis(xAxis_, Qt::AlignBottom);
   chart()->addAxis(yAxis_, Qt::AlignRight);
@@ -206,6 +204,7 @@ SpeedChart::SpeedChart(QWidget* parent) : PointerChart(kHeight, parent) {
     s->attachAxis(yAxis_);
   }
   rule_->setVisible(false);
+  connect(chart(), &QChart::plotAreaChanged, this, [this] { labelDates(); });
 }
 
 void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
@@ -213,7 +212,10 @@ void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
   if (ids != ids_) {
     ids_ = std::move(ids);
     count_ = int(series.size());
-    labelDates(xAxis_, ids_, byMonth);
+    dates_.setPoints(ids_, byMonth);
+    labelled_.clear();
+    xAxis_->setRange(-0.5, std::max(count_, 1) - 0.5);
+    labelDates();
   }
   std::vector<QPointF> averages, peaks;
   std::vector<bool> plotted;
@@ -230,6 +232,45 @@ void SpeedChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
   movePoints(peaks_, peaks, {peak_});
   rescale(yAxis_, scale_, int64_t(std::ceil(top)));
   placeRule();
+}
+
+// Chooses the points' dates that fit along the plot without overlapping,
+// each centred under its point and kept within the plot's width.
+void SpeedChart::labelDates() {
+  const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
+  const double pitch = plot.width() / std::max(count_, 1);
+  const DateLabels::Geometry g{plot.left() + pitch / 2, pitch, plot.left(), plot.right(),
+                               kLabelSpacing};
+  std::vector<int> picked = dates_.place(g, QFontMetricsF(dateFont()));
+  if (picked == labelled_) return;
+  labelled_ = std::move(picked);
+  viewport()->update();
+}
+
+std::vector<std::pair<QString, QRectF>> SpeedChart::dateLabels() const {
+  const QRectF plot = chart()->mapRectToScene(chart()->plotArea());
+  const double pitch = plot.width() / std::max(count_, 1);
+  const QFontMetricsF fm(dateFont());
+  std::vector<std::pair<QString, QRectF>> out;
+  for (int i : labelled_) {
+    const QString& text = dates_.text(i);
+    const double w = fm.horizontalAdvance(text);
+    const double x = DateLabels::labelLeft(plot.left() + (i + 0.5) * pitch, w, plot.left(),
+                                           plot.right());
+    out.emplace_back(text, QRectF(x, plot.bottom() + kLabelGap, w, fm.height()));
+  }
+  return out;
+}
+
+void SpeedChart::drawForeground(QPainter* painter, const QRectF& rect) {
+  PointerChart::drawForeground(painter, rect);
+  const QFontMetricsF fm(dateFont());
+  painter->save();
+  painter->setFont(dateFont());
+  painter->setPen(theme::secondaryText());
+  for (const auto& [text, box] : dateLabels())
+    painter->drawText(QPointF(box.left(), box.top() + fm.ascent()), text);
+  painter->restore();
 }
 
 // Moves only the points that changed when the same positions are plotted

@@ -2,8 +2,8 @@
 // month are painted by WordsChart).
 //
 // Each chart is drawn over positions 0 … n−1 (one per point, in order), so a
-// bar spans its whole day or month; the x axis labels a few of the points'
-// dates. Hovering the plot reports the position under the pointer (nothing
+// bar spans its whole day or month; the x axis labels as many of the points'
+// dates as fit without overlapping (DateLabels.h). Hovering the plot reports the position under the pointer (nothing
 // outside the plot or past the last point); leaving the chart reports
 // nothing. The page decides what is selected and tells the chart. Setting the
 // same data again changes nothing, and new values of the same points only
@@ -18,6 +18,7 @@
 
 #include "dashboard/AnalyticsText.h"
 #include "dashboard/ChartScale.h"
+#include "dashboard/DateLabels.h"
 
 #include <QChartView>
 
@@ -68,11 +69,19 @@ class SpeedChart : public PointerChart {
   QLineSeries* ruleSeries() const { return rule_; }
   QLineSeries* peakSeries() const { return peak_; }
   QScatterSeries* dots() const { return dots_; }
+  // The dates written under the plot: each one's text and box (in the
+  // view's coordinates, which are the scene's: the view shows its scene
+  // unscaled from the origin).
+  std::vector<std::pair<QString, QRectF>> dateLabels() const;
 
   static constexpr int kHeight = 180;
 
+ protected:
+  void drawForeground(QPainter* painter, const QRectF& rect) override;
+
  private:
   void placeRule();
+  void labelDates();
   static void movePoints(std::vector<QPointF>& shown, const std::vector<QPointF>& points,
                          std::initializer_list<QXYSeries*> series);
   QLineSeries* rule_;
@@ -83,6 +92,8 @@ class SpeedChart : public PointerChart {
   QValueAxis* yAxis_;
   AxisScale scale_;
   std::vector<double> ids_;
+  DateLabels dates_;
+  std::vector<int> labelled_;  // the points whose date is written
   std::vector<bool> plotted_;
   std::vector<QPointF> averages_, peaks_;
   std::optional<int> selected_;

@@ -1,6 +1,7 @@
 #include "dashboard/AnalyticsLists.h"
 
 #include "dashboard/Format.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -51,12 +52,13 @@ void KeyChart::resizeToItems() {
 }
 
 KeyChart::Layout KeyChart::layoutOf(const std::vector<KeyItem>& items) {
-  const QFontMetricsF names(nameFont()), notes(annotationFont());
+  const QFontMetricsF names(nameFont());
   Layout l;
   double nameWidth = 0;
   for (const KeyItem& item : items) {
     nameWidth = std::max(nameWidth, names.horizontalAdvance(item.name));
-    l.noteWidth = std::max(l.noteWidth, notes.horizontalAdvance(format::grouped(item.count)));
+    l.noteWidth = std::max(l.noteWidth, equal_digits::advance(annotationFont(),
+                                                              format::grouped(item.count)));
     l.top = std::max(l.top, item.count);
   }
   l.barX = std::ceil(nameWidth) + 8;
@@ -123,8 +125,8 @@ void KeyChart::paintEvent(QPaintEvent* e) {
     const QRectF bar(barX, row.top() + 4, w, row.height() - 8);
     p.fillRect(bar, withAlpha(theme::accent(), barOpacity(i)));
     p.setFont(annotationFont());
-    p.drawText(QRectF(bar.right() + 4, row.top(), noteWidth + 4, row.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, format::grouped(item.count));
+    equal_digits::draw(p, QRectF(bar.right() + 4, row.top(), noteWidth + 4, row.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter, format::grouped(item.count));
   }
 }
 
@@ -143,6 +145,23 @@ void KeyChart::leaveEvent(QEvent*) {
 
 KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  fitSums();
+}
+
+bool KeyTypes::fitSums() {
+  QStringList sums;
+  for (const KeyItem& row : rows_) sums << format::grouped(row.count);
+  const FittedColumn fitted =
+      fitColumn(rowFont(), sums, kSumWidth,
+                width() - kTitleWidth - kShareWidth - 3 * kGap - kMinBarArea);
+  const bool changed = fitted.width != sum_.width || fitted.font != sum_.font;
+  sum_ = fitted;
+  return changed;
+}
+
+void KeyTypes::resizeEvent(QResizeEvent*) {
+  fitSums();
+  drawn_ = drawn();
 }
 
 std::vector<KeyTypes::Drawn> KeyTypes::drawn() const {
@@ -160,10 +179,11 @@ void KeyTypes::setRows(std::vector<KeyItem> rows, int64_t total) {
   rows_ = std::move(rows);
   total_ = total;
   if (resized) updateGeometry();
+  const bool refitted = fitSums();
   // A key press moves every share a little: only rows whose drawing changes
   // (a text, or a bar by a whole pixel) are painted again.
   std::vector<Drawn> now = drawn();
-  if (resized || now.size() != drawn_.size()) {
+  if (resized || refitted || now.size() != drawn_.size()) {
     update();
   } else {
     for (size_t i = 0; i < now.size(); ++i)
@@ -180,7 +200,17 @@ QRectF KeyTypes::rowRect(int row) const {
 double KeyTypes::rowHeight() const { return std::ceil(QFontMetricsF(rowFont()).height()); }
 
 double KeyTypes::barArea() const {
-  return std::max(0.0, width() - kTitleWidth - kSumWidth - kShareWidth - 3 * kGap);
+  return std::max(0.0, width() - kTitleWidth - sum_.width - kShareWidth - 3 * kGap);
+}
+
+QRectF KeyTypes::barRect(int row) const {
+  const QRectF r = rowRect(row);
+  return QRectF(kTitleWidth + kGap, r.center().y() - 2, barWidth(row), 4);
+}
+
+QRectF KeyTypes::sumBox(int row) const {
+  const QRectF r = rowRect(row);
+  return QRectF(kTitleWidth + kGap + barArea() + kGap, r.top(), sum_.width, r.height());
 }
 
 double KeyTypes::barWidth(int row) const {
@@ -214,12 +244,14 @@ void KeyTypes::paintEvent(QPaintEvent* e) {
     p.fillRect(QRectF(x, y + h / 2 - 2, barWidth(i), 4), theme::accent());
     x += area + kGap;
     p.setPen(theme::secondaryText());
-    p.drawText(QRectF(x, y, kSumWidth, h), Qt::AlignRight | Qt::AlignVCenter,
-               format::grouped(row.count));
-    x += kSumWidth + kGap;
+    p.setFont(sum_.font);
+    equal_digits::draw(p, QRectF(x, y, sum_.width, h), Qt::AlignRight | Qt::AlignVCenter,
+                       format::grouped(row.count));
+    p.setFont(rowFont());
+    x += sum_.width + kGap;
     p.setPen(theme::tertiaryText());
-    p.drawText(QRectF(x, y, kShareWidth, h), Qt::AlignRight | Qt::AlignVCenter,
-               format::share(double(row.count), double(total_)));
+    equal_digits::draw(p, QRectF(x, y, kShareWidth, h), Qt::AlignRight | Qt::AlignVCenter,
+                       format::share(double(row.count), double(total_)));
   }
 }
 
@@ -258,6 +290,6 @@ void AverageList::paintEvent(QPaintEvent*) {
     p.setPen(theme::text());
     p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, rows_[size_t(i)].label);
     p.setPen(theme::secondaryText());
-    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, rows_[size_t(i)].value);
+    equal_digits::draw(p, r, Qt::AlignRight | Qt::AlignVCenter, rows_[size_t(i)].value);
   }
 }

@@ -6,14 +6,17 @@
 //                opacity except the selected name's while a name is selected.
 //                Hovering reports the name of the row under the pointer.
 //   KeyTypes     one row per key group: title (140 px), a 4 px bar relative
-//                to the first row, the sum (60 px) and its share (50 px).
+//                to the first row, the sum (60 px, wider for sums that need
+//                it, ColumnFit.h: never cut) and its share (50 px).
 //   AverageList  the eight labelled figures, 8 px apart.
 //
-// Empty key lists read "Nothing yet.". Each setter repaints only when its
+// Counts, sums, shares and the averages' values are drawn with equal digits
+// (EqualDigits.h). Empty key lists read "Nothing yet.". Each setter repaints only when its
 // data differs.
 #pragma once
 
 #include "dashboard/AnalyticsText.h"
+#include "dashboard/ColumnFit.h"
 
 #include <QWidget>
 
@@ -65,15 +68,22 @@ class KeyTypes : public QWidget {
   double barArea() const;
   double barWidth(int row) const;
   QRectF rowRect(int row) const;
+  QRectF barRect(int row) const;
+  // The box the sum is drawn in (right-aligned) and the font it is drawn with.
+  QRectF sumBox(int row) const;
+  const QFont& sumFont() const { return sum_.font; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
   static constexpr double kTitleWidth = 140, kSumWidth = 60, kShareWidth = 50;
   static constexpr double kGap = 10, kRowSpacing = 9;
+  // The bar area a wider sum column leaves at least.
+  static constexpr double kMinBarArea = 24;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
 
  private:
   // A row as drawn: its texts and its bar to the nearest pixel.
@@ -86,9 +96,12 @@ class KeyTypes : public QWidget {
   };
   std::vector<Drawn> drawn() const;
   double rowHeight() const;
+  // Fits the sum column to the rows and the width; true when it changed.
+  bool fitSums();
   std::vector<KeyItem> rows_;
   int64_t total_ = 0;
   std::vector<Drawn> drawn_;
+  FittedColumn sum_;
 };
 
 class AverageList : public QWidget {

@@ -5,11 +5,14 @@
 #include "store/DayKey.h"
 #include "store/Store.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,6 +26,24 @@ QFont numberFont(bool bold) {
   QFont f = theme::font(TextRole::caption2);
   f.setBold(bold);
   return f;
+}
+
+constexpr int kArrowSize = 20;
+
+// The "chevron.left" / "chevron.right" symbol: two strokes 10 points tall
+// meeting at a point, open on the other side, in a square of `size` points.
+QIcon chevron(bool left, const QColor& color, int size) {
+  const double ratio = qApp->devicePixelRatio();
+  QPixmap pixmap(QSize(size, size) * ratio);
+  pixmap.setDevicePixelRatio(ratio);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const double c = size / 2.0, reach = left ? 2.75 : -2.75;
+  p.drawPolyline(QPolygonF({QPointF(c + reach, c - 5), QPointF(c - reach, c),
+                            QPointF(c + reach, c + 5)}));
+  return QIcon(pixmap);
 }
 
 int headerHeight() { return int(std::ceil(QFontMetricsF(numberFont(false)).height())); }
@@ -122,16 +143,17 @@ CalendarView::CalendarView(const Store& store, QWidget* parent)
   auto* header = new QHBoxLayout();
   title_ = new TextLine(theme::font(TextRole::subheadline), theme::text(), this);
   header->addWidget(title_, 1);
-  auto arrow = [this](Qt::ArrowType type, int step) {
+  auto arrow = [this](bool left, int step) {
     auto* b = new QToolButton(this);
-    b->setArrowType(type);
+    b->setIcon(chevron(left, theme::accent(), kArrowSize));
+    b->setIconSize(QSize(kArrowSize, kArrowSize));
     b->setAutoRaise(true);
-    b->setFixedSize(20, 20);
+    b->setFixedSize(kArrowSize, kArrowSize);
     connect(b, &QToolButton::clicked, this, [this, step] { shiftMonth(step); });
     return b;
   };
-  back_ = arrow(Qt::LeftArrow, -1);
-  forward_ = arrow(Qt::RightArrow, +1);
+  back_ = arrow(true, -1);
+  forward_ = arrow(false, +1);
   header->addWidget(back_);
   header->addWidget(forward_);
   column->addLayout(header);
@@ -139,6 +161,7 @@ CalendarView::CalendarView(const Store& store, QWidget* parent)
   column->addWidget(grid_);
   footer_ = new TextLine(theme::font(TextRole::caption), theme::secondaryText(), this);
   footer_->setMinimumHeight(16);
+  footer_->setEqualDigits(true);
   column->addWidget(footer_);
   refresh();
 }

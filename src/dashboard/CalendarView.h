@@ -1,8 +1,8 @@
 // CalendarView: the Analytics page's month calendar. The month's title with
-// two arrows (one month back, one forward, unbounded), a grid of 7 columns
+// two chevrons (one month back, one forward, unbounded), a grid of 7 columns
 // starting on the locale's first weekday, one 30 px cell per day shaded by its
-// words relative to the month's busiest day, and a footer line summarising
-// the day under the pointer. Today's number is bold; the day of the current
+// words relative to the month's busiest day, and a footer line (equal digits)
+// summarising the day under the pointer. Today's number is bold; the day of the current
 // day scope is outlined. Clicking a day chooses it as the dashboard's period
 // (reported through the choose handler; the page owns the scope).
 //

@@ -1,6 +1,7 @@
 #include "dashboard/Cards.h"
 
 #include "dashboard/TextLine.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -14,15 +15,15 @@ using theme::TextRole;
 
 HeadingLine headingLine(const QString& title, const std::optional<QString>& detail,
                         double width, const QFontMetricsF& titleMetrics,
-                        const QFontMetricsF& detailMetrics) {
+                        const QFont& detailFont) {
   HeadingLine line;
   line.title = titleMetrics.elidedText(title, Qt::ElideRight, width);
   if (!detail) return line;
   // The detail gets what the title leaves, less the default spacing.
   const double room = width - titleMetrics.horizontalAdvance(line.title) - 8;
   if (room <= 0) return line;
-  line.detail = detailMetrics.elidedText(*detail, Qt::ElideRight, room);
-  line.detailX = width - detailMetrics.horizontalAdvance(line.detail);
+  line.detail = equal_digits::elided(detailFont, *detail, room);
+  line.detailX = width - equal_digits::advance(detailFont, line.detail);
   return line;
 }
 
@@ -51,14 +52,14 @@ class Block::Heading : public QWidget {
     QFontMetricsF t(titleFont()), d(detailFont());
     const double baseline = std::max(t.ascent(), d.ascent());
     const HeadingLine line =
-        headingLine(block_->title_, block_->detail_, width(), t, d);
+        headingLine(block_->title_, block_->detail_, width(), t, detailFont());
     p.setFont(titleFont());
     p.setPen(theme::text());
     p.drawText(QPointF(0, baseline), line.title);
     if (line.detail.isEmpty()) return;
     p.setFont(detailFont());
     p.setPen(theme::secondaryText());
-    p.drawText(QPointF(line.detailX, baseline), line.detail);
+    equal_digits::draw(p, QPointF(line.detailX, baseline), line.detail);
   }
 
  private:
@@ -101,6 +102,7 @@ Stat::Stat(const QString& label, QWidget* parent)
                          this)) {
   label_->setText(label);
   value_->setMinScale(kMinValueScale);
+  value_->setEqualDigits(true);
   note_->setText(" ");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -3,12 +3,12 @@
 //
 // Block: a titled section around any content widget. Heading line: the title
 // (headline font) at the leading edge and, when present, the detail (callout
-// font, secondary colour, one line, elided when longer than the room left
-// beside the title) at the trailing edge, both on one baseline; the content
+// font, secondary colour, equal digits, one line, elided when longer than the
+// room left beside the title) at the trailing edge, both on one baseline; the content
 // starts 12 px below. No background, border or padding of its own.
 //
 // Stat: one statistic tile: label (subheadline, secondary), value (26 px
-// medium, one line; shrunk to as little as 0.6 of its size before it is
+// medium, equal digits, one line; shrunk to as little as 0.6 of its size before it is
 // elided) and note (caption, tertiary, one line). Without a note the note
 // line shows a single space, so tiles with and without notes are equally
 // high. A tile takes the width it is offered; tiles in a row share it.
@@ -31,6 +31,7 @@ QFrame* divider(Qt::Orientation orientation, QWidget* parent);
 // The texts of a block's heading line `width` wide: the title at x 0 (elided
 // only when it alone is too wide), the detail elided into the room the title
 // leaves (8 px apart) and ending at the trailing edge; no detail without room.
+// The detail is measured and drawn with equal digits (EqualDigits.h).
 struct HeadingLine {
   QString title;
   QString detail;
@@ -38,7 +39,7 @@ struct HeadingLine {
 };
 HeadingLine headingLine(const QString& title, const std::optional<QString>& detail,
                         double width, const QFontMetricsF& titleMetrics,
-                        const QFontMetricsF& detailMetrics);
+                        const QFont& detailFont);
 
 class Block : public QWidget {
  public:

@@ -204,6 +204,7 @@ QWidget* ContentView::buildSidebar() {
   permissionLayout->addWidget(button, 0, Qt::AlignLeft);
   stack->addWidget(permissionRow_);
   speed_ = new TextLine(theme::font(22, QFont::Medium), theme::text(), footer);
+  speed_->setEqualDigits(true);
   stack->addWidget(speed_);
   caption_ = new TextLine(theme::font(TextRole::caption), theme::secondaryText(),
                           footer);

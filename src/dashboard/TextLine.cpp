@@ -1,5 +1,7 @@
 #include "dashboard/TextLine.h"
 
+#include "platform/EqualDigits.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -41,15 +43,22 @@ void TextLine::setMinScale(double minScale) {
   update();
 }
 
-double TextLine::drawnScale() const {
-  return fitScale(QFontMetricsF(font()).horizontalAdvance(text_), width(),
-                  minScale_);
+void TextLine::setEqualDigits(bool on) {
+  equalDigits_ = on;
+  updateGeometry();
+  update();
 }
+
+double TextLine::textWidth() const {
+  return equalDigits_ ? equal_digits::advance(font(), text_)
+                      : QFontMetricsF(font()).horizontalAdvance(text_);
+}
+
+double TextLine::drawnScale() const { return fitScale(textWidth(), width(), minScale_); }
 
 QSize TextLine::sizeHint() const {
   QFontMetricsF fm(font());
-  return QSize(int(std::ceil(fm.horizontalAdvance(text_))),
-               int(std::ceil(fm.height())));
+  return QSize(int(std::ceil(textWidth())), int(std::ceil(fm.height())));
 }
 
 QSize TextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
@@ -64,7 +73,9 @@ void TextLine::paintEvent(QPaintEvent*) {
   // covers the whole widget, so it stays centred vertically.
   const double w = width() / s, h = height() / s;
   p.scale(s, s);
-  QFontMetricsF fm(font());
-  const QString shown = fm.elidedText(text_, Qt::ElideRight, w);
-  p.drawText(QRectF(0, 0, w, h), int(alignment_ | Qt::AlignVCenter), shown);
+  const QRectF frame(0, 0, w, h);
+  const int align = int(alignment_ | Qt::AlignVCenter);
+  if (equalDigits_)
+    return equal_digits::draw(p, frame, align, equal_digits::elided(font(), text_, w));
+  p.drawText(frame, align, QFontMetricsF(font()).elidedText(text_, Qt::ElideRight, w));
 }

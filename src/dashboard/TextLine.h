@@ -25,6 +25,8 @@ class TextLine : public QWidget {
   void setColor(const QColor& color);
   void setAlignment(Qt::Alignment alignment);  // horizontal part only
   void setMinScale(double minScale);
+  // Digits all as wide as the widest (EqualDigits.h); off by default.
+  void setEqualDigits(bool on);
   // The scale the current text is drawn at in the current width.
   double drawnScale() const;
 
@@ -35,8 +37,10 @@ class TextLine : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  double textWidth() const;
   QString text_;
   QColor color_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
   double minScale_ = 1.0;
+  bool equalDigits_ = false;
 };

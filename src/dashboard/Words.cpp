@@ -1,6 +1,7 @@
 #include "dashboard/Words.h"
 
 #include "dashboard/Format.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -26,7 +27,17 @@ const QString kNothingYet = QStringLiteral("Nothing yet.");
 Words::Words(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  fitCounts();
 }
+
+void Words::fitCounts() {
+  QStringList counts;
+  for (const WordItem& item : items_) counts << QString::number(item.count);
+  count_ = fitColumn(rowFont(), counts, kCountWidth,
+                     width() - 2 * kPadX - kWordWidth - kShareWidth - 3 * kGap - kMinBarArea);
+}
+
+void Words::resizeEvent(QResizeEvent*) { fitCounts(); }
 
 void Words::setItems(std::vector<WordItem> items, int64_t total) {
   if (items == items_ && total == total_) return;
@@ -37,6 +48,7 @@ void Words::setItems(std::vector<WordItem> items, int64_t total) {
         return i.word == *hovered_;
       }))
     hovered_.reset();
+  fitCounts();
   if (resized) updateGeometry();
   update();
 }
@@ -51,8 +63,19 @@ QRectF Words::rowRect(int row) const {
 }
 
 double Words::barArea() const {
-  return std::max(0.0, width() - 2 * kPadX - kWordWidth - kCountWidth -
+  return std::max(0.0, width() - 2 * kPadX - kWordWidth - count_.width -
                            kShareWidth - 3 * kGap);
+}
+
+QRectF Words::barRect(int row) const {
+  const QRectF r = rowRect(row);
+  return QRectF(kPadX + kWordWidth + kGap, r.center().y() - 2, barWidth(row), 4);
+}
+
+QRectF Words::countBox(int row) const {
+  const QRectF r = rowRect(row).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+  return QRectF(r.left() + kWordWidth + kGap + barArea() + kGap, r.top(), count_.width,
+                r.height());
 }
 
 double Words::barWidth(int row) const {
@@ -140,12 +163,14 @@ void Words::paintEvent(QPaintEvent*) {
     p.fillRect(QRectF(x, inner.center().y() - 2, bar, 4), theme::accent());
     x += area + kGap;
     p.setPen(theme::secondaryText());
-    p.drawText(QRectF(x, inner.top(), kCountWidth, inner.height()),
-               Qt::AlignRight | Qt::AlignVCenter, QString::number(item.count));
-    x += kCountWidth + kGap;
+    p.setFont(count_.font);
+    equal_digits::draw(p, QRectF(x, inner.top(), count_.width, inner.height()),
+                       Qt::AlignRight | Qt::AlignVCenter, QString::number(item.count));
+    p.setFont(rowFont());
+    x += count_.width + kGap;
     p.setPen(theme::tertiaryText());
-    p.drawText(QRectF(x, inner.top(), kShareWidth, inner.height()),
-               Qt::AlignRight | Qt::AlignVCenter,
-               format::share(double(item.count), double(total_)));
+    equal_digits::draw(p, QRectF(x, inner.top(), kShareWidth, inner.height()),
+                       Qt::AlignRight | Qt::AlignVCenter,
+                       format::share(double(item.count), double(total_)));
   }
 }

@@ -3,7 +3,6 @@
 #include "dashboard/Format.h"
 #include "platform/Theme.h"
 
-#include <QDateTime>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -19,6 +18,7 @@ namespace {
 constexpr double kBarWidth = 0.8;  // of a slot
 constexpr double kTop = 6;         // room for the top value label
 constexpr double kLabelGap = 6;
+constexpr double kLabelSpacing = 12;  // least room between two date labels
 
 QFont labelFont() { return theme::font(TextRole::caption); }
 
@@ -49,23 +49,17 @@ void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
   if (ids != ids_) {
     ++rebuilds_;
     ids_ = std::move(ids);
-    // About six dates along the axis.
-    const int n = int(ids_.size());
-    const int step = std::max(1, (n + 5) / 6);
-    labels_.assign(ids_.size(), QString());
-    for (int i = 0; i < n; i += step) {
-      const QDate d =
-          QDateTime::fromSecsSinceEpoch(int64_t(std::floor(ids_[size_t(i)]))).date();
-      labels_[size_t(i)] = format::date(d, byMonth ? "MMMy" : "MMMd");
-    }
+    dates_.setPoints(ids_, byMonth);
     values_ = std::move(values);
     setScale(scale);
+    relabel();
     return update();
   }
   if (values == values_) return;
   if (!(scale == scale_)) {
     values_ = std::move(values);
     setScale(scale);
+    relabel();  // the value axis's width moves the slots
     return update();
   }
   for (size_t i = 0; i < values.size(); ++i)
@@ -77,6 +71,30 @@ void WordsChart::setScale(const AxisScale& scale) {
   scale_ = scale;
   valueLabels_.clear();
   for (int64_t v = 0; v <= scale_.max; v += scale_.step) valueLabels_ << format::grouped(v);
+}
+
+void WordsChart::relabel() {
+  labels_.assign(ids_.size(), QString());
+  const QRectF plot = plotRect();
+  const double slot = plot.width() / std::max<size_t>(ids_.size(), 1);
+  const DateLabels::Geometry g{plot.left() + slot / 2, slot, 0, double(width()), kLabelSpacing};
+  for (int i : dates_.place(g, QFontMetricsF(labelFont()))) labels_[size_t(i)] = dates_.text(i);
+}
+
+void WordsChart::resizeEvent(QResizeEvent*) { relabel(); }
+
+QRectF WordsChart::labelRect(int i, const QFontMetricsF& fm) const {
+  const double tw = fm.horizontalAdvance(labels_[size_t(i)]);
+  const double x = DateLabels::labelLeft(slotRect(i).center().x(), tw, 0, width());
+  return QRectF(x, plotRect().bottom() + kLabelGap, tw, fm.height());
+}
+
+std::vector<std::pair<QString, QRectF>> WordsChart::dateLabels() const {
+  const QFontMetricsF fm(labelFont());
+  std::vector<std::pair<QString, QRectF>> out;
+  for (int i = 0; i < int(labels_.size()); ++i)
+    if (!labels_[size_t(i)].isEmpty()) out.emplace_back(labels_[size_t(i)], labelRect(i, fm));
+  return out;
 }
 
 void WordsChart::setSelected(std::optional<int> index) {
@@ -141,10 +159,9 @@ void WordsChart::paintEvent(QPaintEvent* e) {
     p.fillRect(QRectF(slot.center().x() - w / 2, plot.bottom() - h, w, h),
                withAlpha(theme::accent(), barOpacity(i)));
     if (labels_[size_t(i)].isEmpty()) continue;
-    const double tw = fm.horizontalAdvance(labels_[size_t(i)]);
-    const double x = std::clamp(slot.center().x() - tw / 2, 0.0, std::max(0.0, width() - tw));
+    const QRectF label = labelRect(i, fm);
     p.setPen(theme::secondaryText());
-    p.drawText(QPointF(x, plot.bottom() + kLabelGap + fm.ascent()), labels_[size_t(i)]);
+    p.drawText(QPointF(label.left(), label.top() + fm.ascent()), labels_[size_t(i)]);
   }
 }
 

@@ -1,7 +1,7 @@
 // WordsChart: the Analytics page's bars of words per day or per month,
 // 250 px high, one bar per point over its whole slot (bars 0.8 of it), a
-// value axis on the right from 0 to a round maximum and a few of the points'
-// dates below. While a point is selected its bar is opaque and every other
+// value axis on the right from 0 to a round maximum and as many of the points'
+// dates below as fit without overlapping (DateLabels.h). While a point is selected its bar is opaque and every other
 // bar is drawn at 0.35. Hovering the plot reports the position under the
 // pointer (nothing outside the plot); leaving the chart reports nothing.
 //
@@ -12,6 +12,7 @@
 
 #include "dashboard/AnalyticsText.h"
 #include "dashboard/ChartScale.h"
+#include "dashboard/DateLabels.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -42,11 +43,14 @@ class WordsChart : public QWidget {
   // The slot of position i (its bar is centred in it, full plot height).
   QRectF slotRect(int i) const;
   std::optional<int> positionAt(QPointF pos) const;
+  // The date labels as drawn: each one's text and box.
+  std::vector<std::pair<QString, QRectF>> dateLabels() const;
 
   static constexpr int kHeight = 250;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent* e) override;
 
@@ -54,7 +58,11 @@ class WordsChart : public QWidget {
   std::vector<double> ids_;
   std::vector<int64_t> values_;
   void setScale(const AxisScale& scale);
+  // Chooses the labelled points for the current width and value axis.
+  void relabel();
+  QRectF labelRect(int i, const QFontMetricsF& fm) const;
 
+  DateLabels dates_;
   std::vector<QString> labels_;  // the x labels, empty where none is shown
   AxisScale scale_;
   QStringList valueLabels_;  // grouped, made once per scale

@@ -2,6 +2,7 @@
 
 #include "keyboard/HeatLayer.h"
 #include "keyboard/Keys.h"
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 #include "store/LiveKeys.h"
 
@@ -288,7 +289,7 @@ std::optional<Keyboard::Tooltip> Keyboard::tooltip() const {
   const double u = heatmap::unit(keyboardArea().width(), layout_);
   const QString text = heatmap::groupedCount(heatmap::count(counts_, *hovered_));
   const QFontMetricsF fm(tooltipFont());
-  const QSizeF size(fm.horizontalAdvance(text) + 14, fm.height() + 6);
+  const QSizeF size(equal_digits::advance(tooltipFont(), text) + 14, fm.height() + 6);
   // The area's offset does not change which row a key is in.
   const QRectF local = r->translated(-keyboardArea().topLeft());
   const QPointF centre = heatmap::tooltipCentre(local, u) + keyboardArea().topLeft();
@@ -430,7 +431,7 @@ void Keyboard::paintTooltip(QPainter& p) const {
   strokeInside(p, tip->rect, withAlpha(theme::text(), 0.2), 1);
   p.setFont(tooltipFont());
   p.setPen(theme::text());
-  p.drawText(tip->rect, Qt::AlignCenter | Qt::TextSingleLine, tip->text);
+  equal_digits::draw(p, tip->rect, Qt::AlignCenter, tip->text);
 }
 
 void Keyboard::paintDetails(QPainter& p, const QRectF& line) const {
@@ -441,10 +442,10 @@ void Keyboard::paintDetails(QPainter& p, const QRectF& line) const {
   // The right part, laid out from the trailing edge.
   double right = line.right();
   if (handSplit_) {
-    const double w = fm.horizontalAdvance(*handSplit_);
+    const double w = equal_digits::advance(plain, *handSplit_);
     p.setFont(plain);
     p.setPen(theme::secondaryText());
-    p.drawText(QPointF(right - w, baseline), *handSplit_);
+    equal_digits::draw(p, QPointF(right - w, baseline), *handSplit_);
     right -= w + kDetailsSpacing;
   }
   if (heatmap_) {
@@ -476,11 +477,10 @@ void Keyboard::paintDetails(QPainter& p, const QRectF& line) const {
     const double room = limit - x;
     if (room <= 0) break;
     const QFont font = detailsFont(seg.style);
-    const QFontMetricsF m(font);
-    const QString text = m.elidedText(seg.text, Qt::ElideRight, room);
+    const QString text = equal_digits::elided(font, seg.text, room);
     p.setFont(font);
     p.setPen(detailsColor(seg.style));
-    p.drawText(QPointF(x, baseline), text);
-    x += m.horizontalAdvance(text) + kDetailsSpacing;
+    equal_digits::draw(p, QPointF(x, baseline), text);
+    x += equal_digits::advance(font, text) + kDetailsSpacing;
   }
 }

@@ -45,6 +45,6 @@ void Caret::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setOpacity(opacity());
   QPainterPath path;
-  path.addRoundedRect(QRectF(offset_, QSizeF(barWidth(), height_)), 1.5, 1.5);
+  path.addRoundedRect(barRect(), 1.5, 1.5);
   p.fillPath(path, theme::accent());
 }

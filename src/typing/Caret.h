@@ -21,6 +21,8 @@ class Caret : public QWidget {
   // Opacity now: 1 when not blinking, else the blink phase's value.
   double opacity() const;
   double barWidth() const { return height_ > 28 ? 2.5 : 2.0; }
+  // The bar as drawn, in the caret's own coordinates.
+  QRectF barRect() const { return QRectF(offset_, QSizeF(barWidth(), height_)); }
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -10,3 +10,7 @@
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color,
               QWidget* parent = nullptr);
+// The same for a figure: one line whose digits all take one width
+// (EqualDigits.h), so a changing number keeps its place.
+QLabel* numberLabel(const QString& text, const QFont& font, const QColor& color,
+                    QWidget* parent = nullptr);

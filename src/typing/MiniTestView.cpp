@@ -1,5 +1,6 @@
 #include "typing/MiniTestView.h"
 
+#include "platform/EqualDigits.h"
 #include "platform/Theme.h"
 #include "typing/MiniTest.h"
 #include "typing/TestKeys.h"
@@ -63,7 +64,7 @@ void MiniResultRow::paintEvent(QPaintEvent*) {
   double total = 0, ascent = 0, descent = 0;
   for (const Piece& p : pieces) {
     const QFontMetricsF fm(p.font);
-    total += fm.horizontalAdvance(p.text) + p.gapAfter;
+    total += equal_digits::advance(p.font, p.text) + p.gapAfter;
     ascent = std::max(ascent, fm.ascent());
     descent = std::max(descent, fm.descent());
   }
@@ -79,8 +80,8 @@ void MiniResultRow::paintEvent(QPaintEvent*) {
   for (const Piece& p : pieces) {
     painter.setFont(p.font);
     painter.setPen(p.color);
-    painter.drawText(QPointF(x, baseline), p.text);
-    x += QFontMetricsF(p.font).horizontalAdvance(p.text) + p.gapAfter;
+    equal_digits::draw(painter, QPointF(x, baseline), p.text);
+    x += equal_digits::advance(p.font, p.text) + p.gapAfter;
   }
 }
 

@@ -70,11 +70,12 @@ ResultsView::ResultsView(TypingTest& t, TestResult r, const Store& store,
   lv->setContentsMargins(0, 0, 0, 0);
   lv->setSpacing(14);
   lv->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  speed_ = label(QStringLiteral("0"), theme::font(72, QFont::DemiBold), theme::accent(), left);
+  speed_ = numberLabel(QStringLiteral("0"), theme::font(72, QFont::DemiBold), theme::accent(),
+                       left);
   speed_->setObjectName(QStringLiteral("speed"));
   lv->addWidget(stack(left, 0, label(QStringLiteral("wpm"), mono(11), theme::secondaryText(), left), speed_));
-  auto* acc = label(testtexts::resultAccuracy(r_.acc), theme::font(34, QFont::Light),
-                    theme::text(), left);
+  auto* acc = numberLabel(testtexts::resultAccuracy(r_.acc), theme::font(34, QFont::Light),
+                          theme::text(), left);
   acc->setObjectName(QStringLiteral("accuracy"));
   lv->addWidget(stack(left, 0, label(QStringLiteral("acc"), mono(11), theme::secondaryText(), left), acc));
   bestLine_ = new QLabel(left);
@@ -151,7 +152,7 @@ ResultsView::ResultsView(TypingTest& t, TestResult r, const Store& store,
   sh->setSpacing(0);
   auto cell = [&](const QString& name, const QString& value, const QString& caption,
                   const QString& help) {
-    auto* v = label(value, theme::font(17, QFont::Light), theme::text(), stats);
+    auto* v = numberLabel(value, theme::font(17, QFont::Light), theme::text(), stats);
     v->setObjectName(name);
     QWidget* c = stack(stats, 3, v, label(caption, mono(10), theme::secondaryText(), stats));
     c->setObjectName(name + QStringLiteral("Cell"));

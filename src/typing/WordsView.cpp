@@ -4,6 +4,7 @@
 #include "typing/Caret.h"
 #include "typing/TypingTest.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
@@ -200,6 +201,12 @@ class WordsView::FocusPrompt : public QWidget {
   }
 };
 
+namespace {
+
+constexpr int kCaretOverhang = 1;  // points left of the first cell
+
+}  // namespace
+
 WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
                      QWidget* parent)
     : QWidget(parent),
@@ -209,7 +216,9 @@ WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
       focused_(focused),
       hintOpacity_(1.0) {
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
+  // The caret stands one point left of the first cell: the view keeps that
+  // point, so a caret at column 0 is not cut by the view's own edge.
+  column->setContentsMargins(kCaretOverhang, 0, 0, 0);
   column->setSpacing(14);
   column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -237,11 +246,10 @@ WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
   }
 
   connect(&scroll_, &AnimatedValue::changed, area_, qOverload<>(&QWidget::update));
-  auto placeCaret = [this] {
-    caret_->setPosition(QPointF(area_->pos()) + QPointF(caretX_.value(), caretY_.value()));
-  };
-  connect(&caretX_, &AnimatedValue::changed, this, placeCaret);
-  connect(&caretY_, &AnimatedValue::changed, this, placeCaret);
+  connect(&caretX_, &AnimatedValue::changed, this, &WordsView::placeCaret);
+  connect(&caretY_, &AnimatedValue::changed, this, &WordsView::placeCaret);
+  // The layout places the area once the view is shown: the caret follows it.
+  area_->installEventFilter(this);
   connect(&t_, &TypingTest::changed, this, &WordsView::refresh);
   refresh();
   // The first render places everything without motion.
@@ -250,6 +258,18 @@ WordsView::WordsView(TypingTest& t, bool focused, const WordStyle& style,
   caretX_.set(at.x());
   caretY_.set(at.y());
   hintOpacity_.set(1);
+}
+
+void WordsView::placeCaret() {
+  caret_->setPosition(QPointF(area_->pos()) + QPointF(caretX_.value(), caretY_.value()));
+}
+
+bool WordsView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == area_ && event->type() == QEvent::Move) {
+    placeCaret();
+    prompt_->setGeometry(area_->geometry());
+  }
+  return false;
 }
 
 WordsLayout WordsView::layout() const {
@@ -265,6 +285,8 @@ void WordsView::setFocused(bool focused) {
   focused_ = focused;
   refresh();
 }
+
+QRect WordsView::wordArea() const { return area_->geometry(); }
 
 QString WordsView::hintText() const { return hint_ ? hint_->text() : QString(); }
 bool WordsView::progressShown() const { return progress_ && !progress_->isHidden(); }

@@ -36,6 +36,7 @@ class WordsView : public QWidget {
 
   // What is on screen now, for tests and the screenshot tool.
   const Caret& caret() const { return *caret_; }
+  QRect wordArea() const;             // in the view's coordinates
   QString hintText() const;           // empty when mini
   bool progressShown() const;
   double progressFraction() const;    // elapsed / duration
@@ -49,6 +50,8 @@ class WordsView : public QWidget {
   class FocusPrompt;
 
   void refresh();
+  void placeCaret();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TypingTest& t_;
   const WordStyle style_;

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTest>
 
 #include <unicode/locid.h>
 
@@ -137,6 +138,53 @@ TEST_F(MenuViewTest, OpenRowsSetThePageAndBringTheirWindowForward) {
     EXPECT_EQ(activation.policy(), platform::Activation::Policy::regular) << c.row;
   }
   EXPECT_EQ(scenes.windows().size(), 2u);
+}
+
+// The shortcuts printed in the rows work while the menu is open, the way the
+// user presses them: as key events delivered to the open pop-up's window.
+TEST_F(MenuViewTest, ShortcutsShownInTheRowsFireWhileTheMenuIsOpen) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Page page;  // after the key
+    const char* window;  // shown after the key, or none
+    int terminations;
+  } cases[] = {
+      {"Ctrl+T", Qt::Key_T, Page::analytics, "test", 0},
+      {"Ctrl+,", Qt::Key_Comma, Page::settings, "main", 0},
+      {"Ctrl+Q", Qt::Key_Q, Page::analytics, nullptr, 1},
+  };
+  for (const auto& c : cases) {
+    for (QWidget* w : scenes.windows()) w->hide();
+    store().setPage(Page::analytics);
+    terminations = 0;
+    QMenu* menu = view().menu();
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << c.name;
+    QTest::keyClick(menu->windowHandle(), c.key, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store().page(), c.page) << c.name;
+    if (c.window) {
+      ASSERT_NE(scenes.window(c.window), nullptr) << c.name;
+      EXPECT_TRUE(scenes.window(c.window)->isVisible()) << c.name;
+    }
+    EXPECT_EQ(terminations, c.terminations) << c.name;
+    EXPECT_FALSE(menu->isVisible()) << c.name;
+    menu->hide();
+  }
+}
+
+// A key that is no row's shortcut keeps the menu open and does nothing.
+TEST_F(MenuViewTest, OtherKeysLeaveTheOpenMenuAlone) {
+  QMenu* menu = view().menu();
+  menu->popup(QPoint(100, 100));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::keyClick(menu->windowHandle(), Qt::Key_W, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(terminations, 0);
+  EXPECT_TRUE(scenes.windows().empty() || !scenes.window("main")->isVisible());
+  menu->hide();
 }
 
 TEST_F(MenuViewTest, MiniTestRunsOnALaterTurnAndShowsTheShortcut) {

@@ -179,3 +179,64 @@ TEST_F(CalendarTest, NewWordsShadeTodaysCellAfterARefresh) {
   EXPECT_EQ(v->shown().counts[6], 3);
   EXPECT_EQ(v->shown().max, 4);
 }
+
+namespace {
+
+// The columns of a button's image that differ from its background, per row.
+std::vector<std::vector<int>> ink(QWidget* button) {
+  const QImage img = button->grab().toImage();
+  const QColor bg = img.pixelColor(0, 0);
+  std::vector<std::vector<int>> rows(size_t(img.height()));
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) +
+              std::abs(c.blue() - bg.blue()) > 90)
+        rows[size_t(y)].push_back(x);
+    }
+  return rows;
+}
+
+// The month arrows are chevrons: two strokes meeting at a point, open on the
+// other side (a triangle is filled across the row of its point).
+TEST_F(CalendarTest, MonthArrowsAreChevronsPointingTheirWay) {
+  makeStore({});
+  auto v = view();
+  const struct {
+    const char* name;
+    QWidget* button;
+    bool left;
+  } cases[] = {{"back", v->backButton(), true}, {"forward", v->forwardButton(), false}};
+  for (const auto& c : cases) {
+    const auto rows = ink(c.button);
+    int top = -1, bottom = -1, minX = 1 << 20, maxX = -1;
+    for (size_t y = 0; y < rows.size(); ++y) {
+      if (rows[y].empty()) continue;
+      if (top < 0) top = int(y);
+      bottom = int(y);
+      minX = std::min(minX, rows[y].front());
+      maxX = std::max(maxX, rows[y].back());
+    }
+    ASSERT_GE(top, 0) << c.name;
+    EXPECT_GE(bottom - top + 1, 8) << c.name << ": too small to read";
+    const int width = maxX - minX + 1;
+    ASSERT_GE(width, 5) << c.name;
+    // The point: the row whose ink reaches furthest toward the arrow's side,
+    // in the middle of the symbol.
+    int apexRow = top;
+    for (int y = top; y <= bottom; ++y) {
+      if (rows[size_t(y)].empty()) continue;
+      const int x = c.left ? rows[size_t(y)].front() : rows[size_t(y)].back();
+      const int best = c.left ? rows[size_t(apexRow)].front() : rows[size_t(apexRow)].back();
+      if (c.left ? x < best : x > best) apexRow = y;
+    }
+    EXPECT_GT(apexRow, top + 2) << c.name;
+    EXPECT_LT(apexRow, bottom - 2) << c.name;
+    // Open behind the point: the far half of the point's row is empty.
+    for (int x : rows[size_t(apexRow)])
+      EXPECT_TRUE(c.left ? x < minX + width / 2 : x > maxX - width / 2)
+          << c.name << ": ink at " << x << " behind the point";
+  }
+}
+
+}  // namespace

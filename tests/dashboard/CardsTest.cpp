@@ -35,7 +35,8 @@ TEST(CardsTest, ContentStartsTwelveBelowTheHeading) {
 
 TEST(CardsTest, AHeadingWithoutDetailShowsOnlyTheTitle) {
   QFontMetricsF t(theme::font(TextRole::headline)), d(theme::font(TextRole::callout));
-  const HeadingLine line = headingLine("By hour", std::nullopt, 400, t, d);
+  const HeadingLine line =
+      headingLine("By hour", std::nullopt, 400, t, theme::font(TextRole::callout));
   EXPECT_EQ(line.title, "By hour");
   EXPECT_TRUE(line.detail.isEmpty());
 }
@@ -44,7 +45,7 @@ TEST(CardsTest, ALongDetailIsCutWhileTheTitleKeepsItsPlace) {
   QFontMetricsF t(theme::font(TextRole::headline)), d(theme::font(TextRole::callout));
   const QString detail = QString::fromUtf8("9:00\u201310:00 \u00B7 1,234 keys \u00B7 12.5%");
   const double width = t.horizontalAdvance("By hour") + 8 + d.horizontalAdvance(detail) / 2;
-  const HeadingLine line = headingLine("By hour", detail, width, t, d);
+  const HeadingLine line = headingLine("By hour", detail, width, t, theme::font(TextRole::callout));
   EXPECT_EQ(line.title, "By hour");
   EXPECT_TRUE(line.detail.endsWith(QChar(0x2026))) << line.detail.toStdString();
   EXPECT_LT(line.detail.size(), detail.size());
@@ -52,7 +53,7 @@ TEST(CardsTest, ALongDetailIsCutWhileTheTitleKeepsItsPlace) {
   EXPECT_GE(line.detailX, t.horizontalAdvance("By hour") + 8 - 0.01);
 
   // With room to spare the detail stands whole at the trailing edge.
-  const HeadingLine wide = headingLine("By hour", detail, 1000, t, d);
+  const HeadingLine wide = headingLine("By hour", detail, 1000, t, theme::font(TextRole::callout));
   EXPECT_EQ(wide.detail, detail);
   EXPECT_NEAR(wide.detailX, 1000 - d.horizontalAdvance(detail), 0.01);
 }

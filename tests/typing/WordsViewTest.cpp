@@ -63,6 +63,22 @@ TEST_F(WordsViewTest, CaretBlinksOnlyWhileIdleAndHasTheStylesWidth) {
   EXPECT_TRUE(window.caret().blink());
 }
 
+// Before any typing the caret stands one point left of the first cell; the
+// view still shows all of it, not only the part right of its own edge.
+TEST_F(WordsViewTest, CaretAtColumnZeroIsShownWhole) {
+  auto t = makeTest();
+  for (const WordStyle& style : {WordStyle::window(), WordStyle::panel()}) {
+    WordsView v(*t, true, style, nullptr);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    const Caret& caret = v.caret();
+    const QRectF bar = caret.barRect().translated(caret.pos());
+    EXPECT_DOUBLE_EQ(bar.left(), v.wordArea().x() - 1.0) << style.size;
+    EXPECT_DOUBLE_EQ((bar & QRectF(v.rect())).width(), caret.barWidth()) << style.size;
+    EXPECT_DOUBLE_EQ((bar & QRectF(caret.geometry())).width(), caret.barWidth()) << style.size;
+  }
+}
+
 TEST_F(WordsViewTest, IdleCaretSwingsBetweenSolidAndFaint) {
   auto t = makeTest();
   WordsView v(*t, true, WordStyle::window(), nullptr);
