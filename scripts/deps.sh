@@ -11,6 +11,7 @@ packages=(
   libevdev-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool trayer x11-utils fonts-dejavu-core dbus-x11
+  xkb-data x11-xkb-utils libx11-data x11-xserver-utils
   clang libclang-rt-14-dev python3
 )
 
