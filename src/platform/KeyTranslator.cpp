@@ -10,6 +10,19 @@ namespace {
 // X keycodes and xkb keycodes are the evdev code + 8.
 xkb_keycode_t xkbKey(int linuxCode) { return xkb_keycode_t(linuxCode + 8); }
 
+// The text an xkbcommon getter writes (snprintf-like: it returns the length
+// it needs), through a bigger buffer when the small one is short.
+template <typename Get>
+QString utf8(Get get) {
+  char small[64];
+  const int n = get(small, sizeof small);
+  if (n <= 0) return {};
+  if (size_t(n) < sizeof small) return QString::fromUtf8(small, n);
+  std::vector<char> big(size_t(n) + 1);
+  get(big.data(), big.size());
+  return QString::fromUtf8(big.data(), n);
+}
+
 }  // namespace
 
 KeyTranslator::KeyTranslator() = default;
@@ -81,13 +94,9 @@ uint64_t KeyTranslator::flags() const {
 QString KeyTranslator::text(int64_t macCode, int linuxCode) const {
   if (auto fixed = fixedKeyText(macCode)) return *fixed;
   if (!state_) return {};
-  char small[64];
-  const int n = xkb_state_key_get_utf8(state_.get(), xkbKey(linuxCode), small, sizeof small);
-  if (n <= 0) return {};
-  if (size_t(n) < sizeof small) return QString::fromUtf8(small, n);
-  std::vector<char> big(size_t(n) + 1);
-  xkb_state_key_get_utf8(state_.get(), xkbKey(linuxCode), big.data(), big.size());
-  return QString::fromUtf8(big.data(), n);
+  return utf8([&](char* buffer, size_t size) {
+    return xkb_state_key_get_utf8(state_.get(), xkbKey(linuxCode), buffer, size);
+  });
 }
 
 QString KeyTranslator::typed(std::optional<int64_t> macCode, int linuxCode) {
@@ -101,16 +110,9 @@ QString KeyTranslator::typed(std::optional<int64_t> macCode, int linuxCode) {
     case XKB_COMPOSE_COMPOSING:
       return {};
     case XKB_COMPOSE_COMPOSED: {
-      char small[64];
-      const int n = xkb_compose_state_get_utf8(compose_.get(), small, sizeof small);
-      QString result;
-      if (n > 0 && size_t(n) < sizeof small) {
-        result = QString::fromUtf8(small, n);
-      } else if (n > 0) {
-        std::vector<char> big(size_t(n) + 1);
-        xkb_compose_state_get_utf8(compose_.get(), big.data(), big.size());
-        result = QString::fromUtf8(big.data(), n);
-      }
+      const QString result = utf8([&](char* buffer, size_t size) {
+        return xkb_compose_state_get_utf8(compose_.get(), buffer, size);
+      });
       xkb_compose_state_reset(compose_.get());
       return result;
     }

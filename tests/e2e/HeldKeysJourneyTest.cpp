@@ -56,7 +56,8 @@ class HeldKeys : public Journeys {
 };
 
 TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
-  launchWithTray();
+  // No tray: the launch shows the dashboard, and the hot key needs none.
+  ASSERT_TRUE(s_->launch());
   std::optional<XWindow> dash;
   ASSERT_TRUE(waitUntil([&] { return (dash = s_->dashboard()).has_value(); }, 15000));
   s_->xdotool({"windowfocus", "--sync", QString::number(dash->id)});
