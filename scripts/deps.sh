@@ -8,10 +8,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-svg-dev qt6-gtk-platformtheme
   libx11-dev libxi-dev libxtst-dev libxss-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-xcb-dev
-  libevdev-dev libicu-dev
+  libxcb-xkb-dev libevdev-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool trayer x11-utils x11-xserver-utils fonts-dejavu-core fonts-cantarell dbus-x11 dbus-daemon
-  at-spi2-core openbox
+  xvfb xdotool trayer x11-utils x11-xserver-utils x11-xkb-utils xkb-data libx11-data
+  fonts-dejavu-core fonts-cantarell dbus-x11 dbus-daemon at-spi2-core openbox
   clang libclang-rt-14-dev python3
 )
 

@@ -1,9 +1,11 @@
 // Velquist: the process entry. One QApplication on the xcb platform (X11, or
-// XWayland in a Wayland session), one instance per user, the dark theme,
-// then the application object; closing the last window never quits.
+// XWayland in a Wayland session) with the server's detectable auto-repeat,
+// one instance per user, the dark theme, then the application object;
+// closing the last window never quits.
 #include "app/MyApp.h"
 #include "app/Shutdown.h"
 #include "app/SingleInstance.h"
+#include "platform/DetectableAutoRepeat.h"
 #include "platform/Theme.h"
 #include "platform/XdgLoginItem.h"
 #include "store/Store.h"
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral("velquist"));
   QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
   theme::apply(app);
+  // A held letter in the speed test and the mini test types once.
+  platform::requestDetectableAutoRepeat();
 
   SingleInstance instance(SingleInstance::defaultFolder());
   if (!instance.claim()) return 0;

@@ -1,5 +1,6 @@
 #include "platform/EvdevEventTap.h"
 
+#include "platform/ComposeTable.h"
 #include "platform/KeyCodes.h"
 
 #include <QDir>
@@ -71,6 +72,9 @@ const char* orNull(const QByteArray& s) { return s.isEmpty() ? nullptr : s.const
 EvdevEventTap::EvdevEventTap(EvdevPaths paths, QObject* parent)
     : QObject(parent), paths_(std::move(paths)),
       context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+  xkb_compose_table* compose = newUserComposeTable(context_);
+  translator_.setComposeTable(compose);
+  xkb_compose_table_unref(compose);
   reloadKeymap();
   connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
     if (!listening_) return;

@@ -3,9 +3,10 @@
 // of the `input` group), without grabbing it, and picks up keyboards plugged
 // in later. Characters come from the system's keyboard configuration
 // (XKBMODEL, XKBLAYOUT, XKBVARIANT, XKBOPTIONS of /etc/default/keyboard,
-// rules "evdev"), reloaded when that file changes; a configuration that does
-// not compile falls back to the default keymap, and without any keymap only
-// the fixed key texts are delivered.
+// rules "evdev") and the user's compose table (ComposeTable.h), the keymap
+// reloaded when that file changes; a configuration that does not compile
+// falls back to the default keymap, and without any keymap only the fixed
+// key texts are delivered.
 //
 // `start()` is true once at least one keyboard could be opened: no readable
 // keyboard is the missing permission. A started source keeps listening (and

@@ -10,6 +10,19 @@ namespace {
 // X keycodes and xkb keycodes are the evdev code + 8.
 xkb_keycode_t xkbKey(int linuxCode) { return xkb_keycode_t(linuxCode + 8); }
 
+// The text an xkbcommon getter writes (snprintf-like: it returns the length
+// it needs), through a bigger buffer when the small one is short.
+template <typename Get>
+QString utf8(Get get) {
+  char small[64];
+  const int n = get(small, sizeof small);
+  if (n <= 0) return {};
+  if (size_t(n) < sizeof small) return QString::fromUtf8(small, n);
+  std::vector<char> big(size_t(n) + 1);
+  get(big.data(), big.size());
+  return QString::fromUtf8(big.data(), n);
+}
+
 }  // namespace
 
 KeyTranslator::KeyTranslator() = default;
@@ -52,6 +65,10 @@ uint32_t KeyTranslator::lockedGroup() const {
   return state_ ? xkb_state_serialize_layout(state_.get(), XKB_STATE_LAYOUT_LOCKED) : 0;
 }
 
+void KeyTranslator::setComposeTable(xkb_compose_table* table) {
+  compose_.reset(table ? xkb_compose_state_new(table, XKB_COMPOSE_STATE_NO_FLAGS) : nullptr);
+}
+
 void KeyTranslator::apply(int linuxCode, xkb_key_direction direction) {
   if (state_) xkb_state_update_key(state_.get(), xkbKey(linuxCode), direction);
 }
@@ -77,13 +94,35 @@ uint64_t KeyTranslator::flags() const {
 QString KeyTranslator::text(int64_t macCode, int linuxCode) const {
   if (auto fixed = fixedKeyText(macCode)) return *fixed;
   if (!state_) return {};
-  char small[64];
-  const int n = xkb_state_key_get_utf8(state_.get(), xkbKey(linuxCode), small, sizeof small);
-  if (n <= 0) return {};
-  if (size_t(n) < sizeof small) return QString::fromUtf8(small, n);
-  std::vector<char> big(size_t(n) + 1);
-  xkb_state_key_get_utf8(state_.get(), xkbKey(linuxCode), big.data(), big.size());
-  return QString::fromUtf8(big.data(), n);
+  return utf8([&](char* buffer, size_t size) {
+    return xkb_state_key_get_utf8(state_.get(), xkbKey(linuxCode), buffer, size);
+  });
+}
+
+QString KeyTranslator::typed(std::optional<int64_t> macCode, int linuxCode) {
+  QString own = macCode ? text(*macCode, linuxCode) : QString();
+  if (!compose_ || !state_) return own;
+  const xkb_keysym_t sym = xkb_state_key_get_one_sym(state_.get(), xkbKey(linuxCode));
+  if (sym == XKB_KEY_NoSymbol ||
+      xkb_compose_state_feed(compose_.get(), sym) == XKB_COMPOSE_FEED_IGNORED)
+    return own;
+  switch (xkb_compose_state_get_status(compose_.get())) {
+    case XKB_COMPOSE_COMPOSING:
+      return {};
+    case XKB_COMPOSE_COMPOSED: {
+      const QString result = utf8([&](char* buffer, size_t size) {
+        return xkb_compose_state_get_utf8(compose_.get(), buffer, size);
+      });
+      xkb_compose_state_reset(compose_.get());
+      return result;
+    }
+    case XKB_COMPOSE_CANCELLED:
+      xkb_compose_state_reset(compose_.get());
+      return own;
+    case XKB_COMPOSE_NOTHING:
+      break;
+  }
+  return own;
 }
 
 std::optional<KeyEvent> KeyTranslator::translate(int linuxCode, Action action) {
@@ -97,13 +136,15 @@ std::optional<KeyEvent> KeyTranslator::translate(int linuxCode, Action action) {
       return KeyEvent{modifier ? kFlagsChanged : kKeyUp, *mac, {}, flags(), false};
     }
     case Action::repeat: {
-      if (!mac || modifier) return std::nullopt;
-      return KeyEvent{kKeyDown, *mac, text(*mac, linuxCode), flags(), true};
+      if (modifier) return std::nullopt;
+      const QString chars = typed(mac, linuxCode);
+      if (!mac) return std::nullopt;
+      return KeyEvent{kKeyDown, *mac, chars, flags(), true};
     }
     case Action::press: {
       const bool wasDown = down_.count(linuxCode) > 0;
       if (wasDown && modifier) return std::nullopt;
-      const QString chars = mac && !modifier ? text(*mac, linuxCode) : QString();
+      const QString chars = typed(modifier ? std::nullopt : mac, linuxCode);
       const uint64_t before = flags();
       if (!wasDown) {
         down_.insert(linuxCode);

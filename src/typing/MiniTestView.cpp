@@ -146,9 +146,11 @@ void MiniTestView::settle() {
 bool MiniTestView::event(QEvent* e) {
   // Every key press, Tab included (before Qt's focus chain sees it), goes
   // through the grace filter to the test's handler.
+  if (e->type() == QEvent::KeyRelease) held_.release(*static_cast<QKeyEvent*>(e));
+  if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) held_.clear();
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
-    if (m_.filterKey(keyPressFromEvent(*ke)) == KeyResult::handled) {
+    if (m_.filterKey(keyPressFromEvent(*ke, held_.press(*ke))) == KeyResult::handled) {
       ke->accept();
       return true;
     }

@@ -9,10 +9,11 @@
 // them (the finish spring, or the restart ease-out).
 //
 // Every key press, Tab included, goes to MiniTest::filterKey (which swallows
-// presses within the grace period); the view takes the keyboard focus when
-// it comes on screen. Reads only.
+// presses within the grace period), marked a repeat when HeldKeys says so;
+// the view takes the keyboard focus when it comes on screen. Reads only.
 #pragma once
 
+#include "typing/HeldKeys.h"
 #include "typing/Motion.h"
 #include "typing/TestResult.h"
 #include "typing/WordsView.h"
@@ -76,4 +77,5 @@ class MiniTestView : public QWidget {
   QUuid rowId_;
   AnimatedValue enter_;  // 0..1 of the entering content
   QPointer<QGraphicsOpacityEffect> fade_;
+  HeldKeys held_;
 };

@@ -8,7 +8,7 @@
 
 #include <unicode/uchar.h>
 
-KeyPress keyPressFromEvent(const QKeyEvent& event) {
+KeyPress keyPressFromEvent(const QKeyEvent& event, KeyPress::Phase phase) {
   KeyPress p;
   switch (event.key()) {
     case Qt::Key_Escape: p.key = KeyPress::Key::escape; break;
@@ -23,8 +23,7 @@ KeyPress keyPressFromEvent(const QKeyEvent& event) {
   if (m & Qt::ControlModifier) p.modifiers |= KeyPress::control;
   if (m & Qt::AltModifier) p.modifiers |= KeyPress::option;
   if (m & Qt::MetaModifier) p.modifiers |= KeyPress::command;
-  p.phase = event.isAutoRepeat() ? KeyPress::Phase::repeat
-                                 : KeyPress::Phase::down;
+  p.phase = phase;
   p.characters = event.text();
   return p;
 }

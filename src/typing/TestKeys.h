@@ -24,9 +24,9 @@ struct KeyPress {
 };
 
 // Escape, Tab (also Shift+Tab, which Qt names Backtab), Return and Backspace
-// become the named keys; keypad Enter and Forward Delete stay `other`.
-// Auto-repeat from QKeyEvent::isAutoRepeat().
-KeyPress keyPressFromEvent(const QKeyEvent& event);
+// become the named keys; keypad Enter and Forward Delete stay `other`. The
+// phase comes from the view's HeldKeys, not from Qt's guess alone.
+KeyPress keyPressFromEvent(const QKeyEvent& event, KeyPress::Phase phase);
 
 enum class KeyResult { handled, ignored };
 

@@ -422,9 +422,12 @@ void TypingTestView::setFocusedState(bool focused) {
 bool TypingTestView::event(QEvent* e) {
   // Every key press, Tab included (before Qt's focus chain sees it), goes to
   // the test's handler; what it ignores travels on.
+  if (e->type() == QEvent::KeyRelease) held_.release(*static_cast<QKeyEvent*>(e));
+  if (e->type() == QEvent::FocusOut || e->type() == QEvent::Hide) held_.clear();
   if (e->type() == QEvent::KeyPress) {
     auto* ke = static_cast<QKeyEvent*>(e);
-    const KeyResult r = t_.handle(keyPressFromEvent(*ke), [this] { window()->close(); });
+    const KeyResult r =
+        t_.handle(keyPressFromEvent(*ke, held_.press(*ke)), [this] { window()->close(); });
     if (r == KeyResult::handled) {
       ke->accept();
       return true;

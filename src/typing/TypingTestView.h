@@ -5,12 +5,14 @@
 // screen once the test has finished; footer: the key hints.
 //
 // Keeps no test state: every key press of the window goes to
-// TypingTest::handle, whose Escape closes the window. The test restarts when
+// TypingTest::handle, whose Escape closes the window; a press is a repeat
+// when HeldKeys says so (a held letter types once). The test restarts when
 // the view comes on screen and when it leaves; the view takes the keyboard
 // focus on appearing and on any click, and while it does not hold it the
 // words are blurred.
 #pragma once
 
+#include "typing/HeldKeys.h"
 #include "typing/Motion.h"
 #include "typing/ResultsView.h"
 #include "typing/WordsView.h"
@@ -76,6 +78,7 @@ class TypingTestView : public QWidget {
   const Store& store_;
   bool focused_ = false;
   bool finishedHints_ = false;
+  HeldKeys held_;
 
   QWidget* headerBox_;
   RunningHeader* running_;

@@ -162,6 +162,18 @@ TEST_F(EvdevEventTapTest, FollowsLayoutChangesAndSurvivesABrokenConfiguration) {
   expect({{10, 0, "a", 0}, {11, 0, "", 0}});
 }
 
+TEST_F(EvdevEventTapTest, DeadKeysComposeWithTheNextKey) {
+  // US International: ' is dead acute, Shift+' dead diaeresis. The dead key
+  // is a key-down that types nothing; the next key types the composed letter.
+  writeConfig("XKBLAYOUT=\"us\"\nXKBVARIANT=\"intl\"\n");
+  tap_->reloadKeymap();
+  send({{KEY_APOSTROPHE, 1}, {KEY_APOSTROPHE, 0}, {KEY_E, 1}, {KEY_E, 0}, {KEY_LEFTSHIFT, 1},
+        {KEY_APOSTROPHE, 1}, {KEY_APOSTROPHE, 0}, {KEY_LEFTSHIFT, 0}, {KEY_U, 1}, {KEY_U, 0}});
+  expect({{10, 39, "", 0}, {11, 39, "", 0}, {10, 14, "é", 0}, {11, 14, "", 0},
+          {12, 56, "", S}, {10, 39, "", S}, {11, 39, "", S}, {12, 56, "", 0},
+          {10, 32, "ü", 0}, {11, 32, "", 0}});
+}
+
 TEST_F(EvdevEventTapTest, WithoutAReadableKeyboardItDoesNotListen) {
   EXPECT_FALSE(tap_->start());
   // A file that is not an input device is not a keyboard either.

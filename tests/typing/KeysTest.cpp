@@ -103,7 +103,7 @@ TEST(TestKeyAdapter, ReadsQtKeyEvents) {
   };
   for (const Case& c : cases) {
     const QKeyEvent e(QEvent::KeyPress, c.qtKey, c.mods, c.text, c.autoRepeat);
-    const KeyPress p = keyPressFromEvent(e);
+    const KeyPress p = keyPressFromEvent(e, c.autoRepeat ? Phase::repeat : Phase::down);
     EXPECT_EQ(p.key, c.key) << c.name;
     EXPECT_EQ(p.modifiers, c.modifiers) << c.name;
     EXPECT_EQ(p.phase, c.autoRepeat ? Phase::repeat : Phase::down) << c.name;

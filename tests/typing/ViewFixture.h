@@ -62,10 +62,14 @@ class ViewFixture : public EngineFixture {
     }
   }
 
+  // A key pressed and let go: the views take a second press of a key with no
+  // release between for an auto-repeat.
   static void press(QWidget* w, Qt::Key key, const QString& text = QString(),
                     Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(w, &e);
+    QKeyEvent up(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &up);
   }
 
   NoTap tap_;
