@@ -3,6 +3,7 @@
 
 #include "platform/SafeFile.h"
 #include "store/StatsFile.h"
+#include "store/StatsStorage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,30 +26,31 @@ struct History {
   }
 };
 
-// The first save: every day encoded.
+// A fold (on the worker) or the save on quit: every day encoded, streamed.
 void BM_SaveFullHistory(benchmark::State& state) {
   History& h = History::shared();
   StatsFile file(h.dir.path() + "/full.json");
   for (auto _ : state) {
-    file.forgetAll();
     if (file.save(h.days) != StatsFile::Saved::written) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * QFile(h.path).size());
 }
 BENCHMARK(BM_SaveFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The periodic save while typing: only today's record changed.
+// The periodic save while typing, on the main thread: only today's record
+// changed, so only the journal is written.
 void BM_SaveAfterOneChange(benchmark::State& state) {
   History& h = History::shared();
-  std::map<QString, Day> days = h.days;
-  StatsFile file(h.dir.path() + "/incremental.json");
-  file.save(days);
+  const QString path = h.dir.path() + "/incremental.json";
+  StatsFile(path).save(h.days);
+  StatsStorage storage(path);
+  std::map<QString, Day> days = storage.load(0);
   for (auto _ : state) {
     Day& today = days[h.today];
     today.words.add("benchmark", 1);
     today.total += 1;
-    file.markChanged(h.today);
-    if (file.save(days) != StatsFile::Saved::written) state.SkipWithError("save failed");
+    storage.markChanged(h.today);
+    if (storage.saveChanges(days).kind != StatsFile::Saved::written) state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();

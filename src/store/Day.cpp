@@ -8,11 +8,6 @@
 
 namespace {
 
-// Sum with two's-complement wrap-around instead of undefined overflow.
-int64_t wrappingAdd(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
 // The process-wide pool of distinct words. A word gets a 32-bit id the first
 // time it is seen and keeps it (and its bytes) for the life of the process.
 // Interning takes the mutex; reading a word by id does not: ids live in
@@ -227,7 +222,7 @@ struct WordCounts::Rep {
         id = idB_, count = vB_;
         moreB_ = b_->next(idB_, vB_);
       } else if (moreA_) {
-        id = idA_, count = wrappingAdd(vA_, vB_);
+        id = idA_, count = saturatingAdd(vA_, vB_);
         moreA_ = a_->next(idA_, vA_);
         moreB_ = b_->next(idB_, vB_);
       } else {
@@ -274,7 +269,7 @@ size_t WordCounts::Rep::sumSize() const {
 }
 
 int64_t WordCounts::Rep::countOf(uint32_t id) const {
-  if (isSum()) return wrappingAdd(lower->countOf(id), upper->countOf(id));
+  if (isSum()) return saturatingAdd(lower->countOf(id), upper->countOf(id));
   if (isPacked()) {
     Cursor c(this);
     uint32_t at;
@@ -313,7 +308,7 @@ void WordCounts::add(std::string_view word, int64_t n) {
   Rep& r = mutableRep();
   const size_t i = r.find(id);
   if (i < r.entries.size() && r.entries[i].id == id) {
-    r.setAt(i, wrappingAdd(r.countAt(i), n));
+    r.setAt(i, saturatingAdd(r.countAt(i), n));
   } else {
     r.entries.insert(r.entries.begin() + static_cast<ptrdiff_t>(i), Rep::Entry{id, 0});
     r.setAt(i, n);
@@ -350,7 +345,7 @@ void WordCounts::addAll(const WordCounts& other) {
     std::vector<Rep::Entry> fresh;
     while (theirs.next(id, v)) {
       const size_t i = r.find(id);
-      if (i < n && r.entries[i].id == id) r.setAt(i, wrappingAdd(r.countAt(i), v));
+      if (i < n && r.entries[i].id == id) r.setAt(i, saturatingAdd(r.countAt(i), v));
       else fresh.push_back({id, r.encode(id, v)});
     }
     if (fresh.empty()) return;
@@ -372,7 +367,7 @@ void WordCounts::addAll(const WordCounts& other) {
       merged.push(id, v);
       more = theirs.next(id, v);
     } else {
-      merged.push(id, wrappingAdd(r.countAt(i), v));
+      merged.push(id, saturatingAdd(r.countAt(i), v));
       ++i;
       more = theirs.next(id, v);
     }
@@ -490,18 +485,18 @@ WordCounts WordCounts::Builder::finish() {
 void Day::add(const Day& o) {
   for (const auto& [code, n] : o.keys) {
     int64_t& mine = keys[code];
-    mine = wrappingAdd(mine, n);
+    mine = saturatingAdd(mine, n);
   }
   words.addAll(o.words);
-  total = wrappingAdd(total, o.total);
-  wordCount = wrappingAdd(wordCount, o.wordCount);
-  sentences = wrappingAdd(sentences, o.sentences);
-  chars = wrappingAdd(chars, o.chars);
+  total = saturatingAdd(total, o.total);
+  wordCount = saturatingAdd(wordCount, o.wordCount);
+  sentences = saturatingAdd(sentences, o.sentences);
+  chars = saturatingAdd(chars, o.chars);
   active += o.active;
   peak = o.peak >= peak ? o.peak : peak;
   if (hours.size() < 24) hours.resize(24, 0);
   const size_t shared = std::min<size_t>(24, o.hours.size());
-  for (size_t h = 0; h < shared; ++h) hours[h] = wrappingAdd(hours[h], o.hours[h]);
+  for (size_t h = 0; h < shared; ++h) hours[h] = saturatingAdd(hours[h], o.hours[h]);
 }
 
 QString Day::activeText() const {

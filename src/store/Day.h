@@ -27,6 +27,14 @@
 
 using KeyCode = int64_t;
 
+// A sum of counts that stops at the 64-bit limits instead of wrapping: sums
+// of positive counts never turn negative, however large the stored totals.
+inline int64_t saturatingAdd(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 // Word (UTF-8, already lower-cased by the counting) to count.
 class WordCounts {
  public:
@@ -83,7 +91,8 @@ struct Day {
   double peak = 0;                  // highest smoothed live words per minute
   std::vector<int64_t> hours = std::vector<int64_t>(24, 0);  // presses by local hour
 
-  // Adds `o` into this record: maps and counters summed, peak the larger,
+  // Adds `o` into this record: maps and counters summed (saturating at the
+  // 64-bit limits), peak the larger,
   // hours slot by slot over the first 24 slots.
   void add(const Day& o);
   // `active` as "59m" or "2h 5m" (whole minutes cut toward zero).
