@@ -77,6 +77,7 @@ class StatsStorage : public QObject {
   // A failed fold loses nothing (the journal still holds it all) and is
   // tried again a minute later; failures to save are told by the 5-s saves.
   void foldIfDue(const std::map<QString, Day>& days, const QString& todayKey, double now);
+  bool folding() const { return folding_; }
   // Quit: waits for a running fold, writes stats.json whole and removes the
   // journal (only the journal while the files are unavailable).
   Result saveWhole(const std::map<QString, Day>& days);
