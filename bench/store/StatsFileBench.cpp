@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 struct History {
@@ -36,6 +38,29 @@ void BM_SaveFullHistory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * QFile(h.path).size());
 }
 BENCHMARK(BM_SaveFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first save after launch, on the main thread: a fresh load, one key
+// counted, the save (the journal of today's record).
+void BM_FirstSaveAfterLoad(benchmark::State& state) {
+  History& h = History::shared();
+  const QString path = h.dir.path() + "/first.json";
+  StatsFile(path).save(h.days);
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path + ".journal");
+    auto storage = std::make_unique<StatsStorage>(path);
+    std::map<QString, Day> days = storage->load(0);
+    days[h.today].total += 1;
+    storage->markChanged(h.today);
+    state.ResumeTiming();
+    if (storage->saveChanges(days).kind != StatsFile::Saved::written) state.SkipWithError("save failed");
+    state.PauseTiming();
+    storage.reset();
+    days.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstSaveAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The periodic save while typing, on the main thread: only today's record
 // changed, so only the journal is written.

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 // A hand-written codec: a five-year history holds millions of word entries,
@@ -394,6 +396,31 @@ class Reader {
     }
   }
 
+  const char* position() const { return p_; }
+
+  // Skips an object without checking what is inside it but its nesting and
+  // strings, to find where it ends; the caller decodes the span strictly.
+  bool skipObjectFast() {
+    if (!take('{')) return false;
+    int depth = 1;
+    while (p_ < end_) {
+      const char c = *p_++;
+      if (c == '"') {
+        while (p_ < end_ && *p_ != '"') {
+          if (*p_ == '\\' && end_ - p_ < 2) return false;
+          p_ += *p_ == '\\' ? 2 : 1;
+        }
+        if (p_ >= end_) return false;
+        ++p_;
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if (c == '}' || c == ']') {
+        if (--depth == 0) return true;
+      }
+    }
+    return false;
+  }
+
   // Calls member(name) for each member of an object; member consumes the value.
   template <class F>
   bool object(F&& member) {
@@ -638,7 +665,67 @@ QByteArray StatsFile::encodeJournal(const std::map<QString, Day>& days, const st
   return QByteArray(w.text().data(), static_cast<qsizetype>(w.text().size()));
 }
 
-std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json) {
+namespace {
+
+// A long history is decoded on several threads: the "days" object is cut at
+// its members (a quick scan of nesting and strings), and each thread decodes
+// its share of the day objects strictly. The result is the same as one
+// strict pass: the scan checks everything between the day objects, and each
+// span must hold exactly one valid day object.
+constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
+
+std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& json, size_t threads) {
+  struct Span {
+    QString key;
+    const char* begin;
+    const char* end;
+  };
+  std::vector<Span> spans;
+  Reader r(json.constData(), json.constData() + json.size());
+  bool sawDays = false;
+  const bool ok = r.object([&](std::string_view name) {
+    if (name != "days") return r.skipValue();
+    sawDays = true;
+    spans.clear();
+    return r.object([&](std::string_view key) {
+      Span span{QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), nullptr, nullptr};
+      r.ws();
+      span.begin = r.position();
+      if (!r.skipObjectFast()) return false;
+      span.end = r.position();
+      spans.push_back(std::move(span));
+      return true;
+    });
+  });
+  if (!ok || !sawDays || !r.atEnd()) return std::nullopt;
+
+  std::vector<Day> decoded(spans.size());
+  std::atomic<bool> failed{false};
+  auto work = [&](size_t first) {
+    WordCounts::Builder builder;
+    for (size_t i = first; i < spans.size() && !failed.load(std::memory_order_relaxed); i += threads) {
+      Reader day(spans[i].begin, spans[i].end);
+      if (!dayObject(day, builder, decoded[i], false) || !day.atEnd()) failed = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  if (failed) return std::nullopt;
+
+  std::map<QString, Day> days;
+  for (size_t i = 0; i < spans.size(); ++i)  // a key given twice keeps its last record
+    days.insert_or_assign(std::move(spans[i].key), std::move(decoded[i]));
+  return days;
+}
+
+}  // namespace
+
+std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json, int threads) {
+  if (threads == 0 && json.size() >= kParallelFrom)
+    threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (threads > 0) return decodeSavedInParallel(json, static_cast<size_t>(threads));
   Reader r(json.constData(), json.constData() + json.size());
   WordCounts::Builder builder;
   std::map<QString, Day> days;

@@ -80,7 +80,10 @@ class StatsFile {
 
   // The codec alone, without files.
   static QByteArray encode(const std::map<QString, Day>& days);  // empty on failure
-  static std::optional<std::map<QString, Day>> decodeSaved(const QByteArray& json);
+  // `threads` 0: a document of 4 MB or more is decoded on up to 8 threads,
+  // a smaller one on this thread; n > 0: on n threads (for tests). The
+  // result does not depend on it.
+  static std::optional<std::map<QString, Day>> decodeSaved(const QByteArray& json, int threads = 0);
   // The older layout's record, as a Day with 24 zero hours.
   static std::optional<Day> decodeOld(const QByteArray& json);
 

@@ -11,6 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  // A long history is decoded on several threads: the same result.
+  FUZZ_CHECK(StatsFile::decodeSaved(bytes, 3) == StatsFile::decodeSaved(bytes));
   if (const auto days = StatsFile::decodeSaved(bytes)) {
     const QByteArray encoded = StatsFile::encode(*days);
     FUZZ_CHECK(!encoded.isEmpty());
