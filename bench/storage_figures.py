@@ -12,7 +12,7 @@ Writes the raw measurements as JSON:
   written_history, written_empty   bytes sent to storage during the typing
                                    and the save after it (/proc/PID/io)
   main_cpu_history, main_cpu_empty main-thread CPU seconds over the same span
-  rss_history                      whole-process resident memory after the
+  rss_history, rss_empty           whole-process resident memory after the
                                    typing and its save
   startup_history, startup_empty   median seconds from exec to the dashboard
 """
@@ -39,14 +39,15 @@ def typing(binary, history, seconds):
         time.sleep(6)  # the save of the last keys
         written1 = apprun.sample(apps, lambda a: a.written())
         cpu1 = apprun.sample(apps, lambda a: a.main_cpu())
-        rss = apps[0].rss()
+        rss = apprun.sample(apps, lambda a: a.rss())
         return {
             "typed_s": typed,
             "written_history": written1[0] - written0[0],
             "written_empty": written1[1] - written0[1],
             "main_cpu_history": cpu1[0] - cpu0[0],
             "main_cpu_empty": cpu1[1] - cpu0[1],
-            "rss_history": rss,
+            "rss_history": rss[0],
+            "rss_empty": rss[1],
         }
     finally:
         for a in apps:

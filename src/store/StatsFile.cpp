@@ -406,12 +406,15 @@ class Reader {
     while (p_ < end_) {
       const char c = *p_++;
       if (c == '"') {
-        while (p_ < end_ && *p_ != '"') {
-          if (*p_ == '\\' && end_ - p_ < 2) return false;
-          p_ += *p_ == '\\' ? 2 : 1;
+        // To the next quote that no odd run of backslashes escapes.
+        for (;;) {
+          const auto* q = static_cast<const char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
+          if (!q) return false;
+          const char* b = q;
+          while (b > p_ && b[-1] == '\\') --b;
+          p_ = q + 1;
+          if ((q - b) % 2 == 0) break;
         }
-        if (p_ >= end_) return false;
-        ++p_;
       } else if (c == '{' || c == '[') {
         ++depth;
       } else if (c == '}' || c == ']') {

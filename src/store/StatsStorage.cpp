@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -54,6 +55,9 @@ std::map<QString, Day> StatsStorage::load(double now) {
   days = std::move(stats.days);
   fullWriteDue_ = stats.status != StatsFile::Loaded::current;
   if (journal.status == StatsFile::Loaded::current) adoptJournal(std::move(journal.records), days);
+  // The decoding's scratch (the file's bytes, the decoders' buffers, on
+  // several threads) goes back to the system instead of staying resident.
+  ::malloc_trim(0);
   return days;
 }
 
