@@ -501,9 +501,12 @@ WordCounts WordCounts::Builder::finish() {
     const Item& it = items_[k];
     ided.push_back({ids.intern({bytes_.data() + it.offset, it.size}), k, it.count});
   }
-  std::sort(ided.begin(), ided.end(), [](const Ided& a, const Ided& b) {
+  const auto byId = [](const Ided& a, const Ided& b) {
     return a.id != b.id ? a.id < b.id : a.order < b.order;
-  });
+  };
+  // Lists read from a file written by this program come in the writer's id
+  // order, which the reader's ids mostly follow: often sorted already.
+  if (!std::is_sorted(ided.begin(), ided.end(), byId)) std::sort(ided.begin(), ided.end(), byId);
   WordCounts out;
   if (!ided.empty()) {
     std::vector<uint8_t> bytes;

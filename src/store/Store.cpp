@@ -70,6 +70,27 @@ std::vector<QStringView> trimmedWord(const QString& buffer) {
   return {first, last};
 }
 
+// The user's words for why a save failed (its errno).
+QString saveProblemText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral(
+          "Velquist could not save your statistics: the disk is full. Counting goes on; they will be "
+          "saved when there is room.");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return QStringLiteral(
+          "Velquist could not save your statistics: their folder is read-only or not yours to write. "
+          "Counting goes on; they will be saved when it can be written again.");
+    default:
+      return QStringLiteral(
+          "Velquist could not save your statistics: the disk reported an error. Counting goes on; they "
+          "will be saved when the disk works again.");
+  }
+}
+
 }  // namespace
 
 Store::Store(Services services, QObject* parent)
@@ -342,30 +363,6 @@ void Store::save() {
   const StatsStorage::Result r = storage_->saveWhole(days_);
   noteSave(r);
 }
-
-namespace {
-
-QString saveProblemText(int error) {
-  switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-      return QStringLiteral(
-          "Velquist could not save your statistics: the disk is full. Counting goes on; they will be "
-          "saved when there is room.");
-    case EROFS:
-    case EACCES:
-    case EPERM:
-      return QStringLiteral(
-          "Velquist could not save your statistics: their folder is read-only or not yours to write. "
-          "Counting goes on; they will be saved when it can be written again.");
-    default:
-      return QStringLiteral(
-          "Velquist could not save your statistics: the disk reported an error. Counting goes on; they "
-          "will be saved when the disk works again.");
-  }
-}
-
-}  // namespace
 
 void Store::noteSave(const StatsStorage::Result& r) {
   // A document that cannot be encoded or a failed write leaves the store
