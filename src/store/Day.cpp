@@ -483,25 +483,17 @@ bool WordCounts::operator==(const WordCounts& other) const {
   return true;
 }
 
+namespace {
+thread_local LocalIds localIds;
+}  // namespace
+
 void WordCounts::Builder::add(std::string_view word, int64_t n) {
-  items_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(word.size()), n});
-  bytes_.append(word);
+  items_.push_back({localIds.intern(word), static_cast<uint32_t>(items_.size()), n});
 }
 
 WordCounts WordCounts::Builder::finish() {
-  struct Ided {
-    uint32_t id;
-    uint32_t order;
-    int64_t count;
-  };
-  std::vector<Ided> ided;
-  ided.reserve(items_.size());
-  thread_local LocalIds ids;
-  for (uint32_t k = 0; k < items_.size(); ++k) {
-    const Item& it = items_[k];
-    ided.push_back({ids.intern({bytes_.data() + it.offset, it.size}), k, it.count});
-  }
-  const auto byId = [](const Ided& a, const Ided& b) {
+  std::vector<Item>& ided = items_;
+  const auto byId = [](const Item& a, const Item& b) {
     return a.id != b.id ? a.id < b.id : a.order < b.order;
   };
   // Lists read from a file written by this program come in the writer's id
@@ -509,8 +501,8 @@ WordCounts WordCounts::Builder::finish() {
   if (!std::is_sorted(ided.begin(), ided.end(), byId)) std::sort(ided.begin(), ided.end(), byId);
   WordCounts out;
   if (!ided.empty()) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(ided.size() * 3);
+    std::vector<uint8_t>& bytes = packed_;
+    bytes.clear();
     uint32_t last = 0, size = 0;
     for (size_t k = 0; k < ided.size(); ++k) {
       if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
@@ -525,7 +517,6 @@ WordCounts WordCounts::Builder::finish() {
     rep->packedSize = size;
     out.rep_ = std::move(rep);
   }
-  bytes_.clear();
   items_.clear();
   return out;
 }

@@ -60,18 +60,19 @@ class WordCounts {
 
   bool operator==(const WordCounts& other) const;
 
-  // Builds a whole list at once (one lock of the shared word pool for the
-  // whole list instead of one per word): the decoder's fast path. A word
-  // given twice keeps its last count.
+  // Builds a whole list at once: the decoder's fast path. Words are looked
+  // up through a per-thread memo of the shared pool (no lock for a word this
+  // thread has seen), and the list is packed once. A word given twice keeps
+  // its last count.
   class Builder {
    public:
     void add(std::string_view word, int64_t n);
     WordCounts finish();  // leaves the builder empty, ready for the next list
 
    private:
-    std::string bytes_;  // the words, back to back
-    struct Item { uint32_t offset, size; int64_t count; };
+    struct Item { uint32_t id, order; int64_t count; };
     std::vector<Item> items_;
+    std::vector<uint8_t> packed_;  // scratch of finish()
   };
 
  private:
