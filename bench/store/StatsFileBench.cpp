@@ -1,7 +1,6 @@
 // Saving and loading the statistics file of a five-year history.
 #include "HistoryGenerator.h"
 
-#include "platform/SafeFile.h"
 #include "store/StatsFile.h"
 #include "store/StatsStorage.h"
 
@@ -79,20 +78,6 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor for any save: the same bytes, already encoded, written the same
-// safe way (temporary file, fsync, rename).
-void BM_PlainWriteSameBytes(benchmark::State& state) {
-  History& h = History::shared();
-  QFile in(h.path);
-  in.open(QIODevice::ReadOnly);
-  const QByteArray bytes = in.readAll();
-  const QString out = h.dir.path() + "/plain.json";
-  for (auto _ : state) {
-    if (!platform::replaceFile(out, {QByteArrayView(bytes)})) state.SkipWithError("write failed");
-  }
-}
-BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadHistory(benchmark::State& state) {
   History& h = History::shared();
