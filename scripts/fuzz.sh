@@ -16,7 +16,7 @@ cmake --build "$build"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 status=0
-for pair in stats_codec:stats stats_file:stats defaults_file:defaults results_codec:results; do
+for pair in stats_codec:stats stats_file:stats journal_file:stats defaults_file:defaults results_codec:results; do
   target="${pair%%:*}"
   seeds="$root/tests/fuzz/corpus/${pair##*:}"
   mkdir -p "$work/$target"

@@ -1,13 +1,15 @@
 // Saving and loading the statistics file of a five-year history.
 #include "HistoryGenerator.h"
 
-#include "platform/SafeFile.h"
 #include "store/StatsFile.h"
+#include "store/StatsStorage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -25,47 +27,57 @@ struct History {
   }
 };
 
-// The first save: every day encoded.
+// A fold (on the worker) or the save on quit: every day encoded, streamed.
 void BM_SaveFullHistory(benchmark::State& state) {
   History& h = History::shared();
   StatsFile file(h.dir.path() + "/full.json");
   for (auto _ : state) {
-    file.forgetAll();
     if (file.save(h.days) != StatsFile::Saved::written) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * QFile(h.path).size());
 }
 BENCHMARK(BM_SaveFullHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The periodic save while typing: only today's record changed.
+// The first save after launch, on the main thread: a fresh load, one key
+// counted, the save (the journal of today's record).
+void BM_FirstSaveAfterLoad(benchmark::State& state) {
+  History& h = History::shared();
+  const QString path = h.dir.path() + "/first.json";
+  StatsFile(path).save(h.days);
+  for (auto _ : state) {
+    state.PauseTiming();
+    QFile::remove(path + ".journal");
+    auto storage = std::make_unique<StatsStorage>(path);
+    std::map<QString, Day> days = storage->load(0);
+    days[h.today].total += 1;
+    storage->markChanged(h.today);
+    state.ResumeTiming();
+    if (storage->saveChanges(days).kind != StatsFile::Saved::written) state.SkipWithError("save failed");
+    state.PauseTiming();
+    storage.reset();
+    days.clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FirstSaveAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// The periodic save while typing, on the main thread: only today's record
+// changed, so only the journal is written.
 void BM_SaveAfterOneChange(benchmark::State& state) {
   History& h = History::shared();
-  std::map<QString, Day> days = h.days;
-  StatsFile file(h.dir.path() + "/incremental.json");
-  file.save(days);
+  const QString path = h.dir.path() + "/incremental.json";
+  StatsFile(path).save(h.days);
+  StatsStorage storage(path);
+  std::map<QString, Day> days = storage.load(0);
   for (auto _ : state) {
     Day& today = days[h.today];
     today.words.add("benchmark", 1);
     today.total += 1;
-    file.markChanged(h.today);
-    if (file.save(days) != StatsFile::Saved::written) state.SkipWithError("save failed");
+    storage.markChanged(h.today);
+    if (storage.saveChanges(days).kind != StatsFile::Saved::written) state.SkipWithError("save failed");
   }
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The floor for any save: the same bytes, already encoded, written the same
-// safe way (temporary file, fsync, rename).
-void BM_PlainWriteSameBytes(benchmark::State& state) {
-  History& h = History::shared();
-  QFile in(h.path);
-  in.open(QIODevice::ReadOnly);
-  const QByteArray bytes = in.readAll();
-  const QString out = h.dir.path() + "/plain.json";
-  for (auto _ : state) {
-    if (!platform::replaceFile(out, {QByteArrayView(bytes)})) state.SkipWithError("write failed");
-  }
-}
-BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadHistory(benchmark::State& state) {
   History& h = History::shared();

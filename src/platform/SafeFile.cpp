@@ -46,20 +46,75 @@ bool writeAll(int fd, const std::vector<QByteArrayView>& parts) {
   return true;
 }
 
-}  // namespace
 
 // mkstemp replaces the six X's of the temporary name.
 constexpr char kTemporarySuffix[] = ".tmp-XXXXXX";
 
-bool replaceFile(const QString& path, const std::vector<QByteArrayView>& parts) {
-  QByteArray temp = QFile::encodeName(path) + kTemporarySuffix;
-  const int fd = ::mkstemp(temp.data());  // created 0600
+// Makes a rename or unlink in the folder of `path` durable.
+bool syncFolder(const QByteArray& path) {
+  const int slash = path.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, parts) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
-  if (!ok) ::unlink(temp.constData());
+  const bool ok = ::fsync(fd) == 0;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
   return ok;
+}
+
+}  // namespace
+
+SafeWriter::SafeWriter(const QString& path)
+    : path_(QFile::encodeName(path)), temp_(path_ + kTemporarySuffix) {
+  fd_ = ::mkstemp(temp_.data());  // created 0600
+  if (fd_ < 0 || ::fchmod(fd_, 0600) != 0) fail();
+}
+
+SafeWriter::~SafeWriter() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(temp_.constData());
+  }
+}
+
+bool SafeWriter::fail() {
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
+bool SafeWriter::write(QByteArrayView bytes) {
+  if (error_ != 0) return false;
+  return writeAll(fd_, {bytes}) || fail();
+}
+
+bool SafeWriter::commit() {
+  if (error_ != 0) return false;
+  if (::fsync(fd_) != 0) return fail();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 || ::rename(temp_.constData(), path_.constData()) != 0) {
+    fail();
+    ::unlink(temp_.constData());
+    return false;
+  }
+  return syncFolder(path_) || fail();
+}
+
+bool replaceFile(const QString& path, const std::vector<QByteArrayView>& parts, int* error) {
+  SafeWriter w(path);
+  bool ok = true;
+  for (QByteArrayView part : parts) ok = ok && w.write(part);
+  ok = ok && w.commit();
+  if (error) *error = w.error();
+  return ok;
+}
+
+bool removeFile(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
+  if (::unlink(name.constData()) != 0) return errno == ENOENT;
+  syncFolder(name);
+  return true;
 }
 
 void removeStaleTemporaries(const QString& path) {
@@ -79,14 +134,16 @@ QString setAside(const QString& path) {
     const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(target);
     if (::link(from.constData(), to.constData()) == 0) {
       ::unlink(from.constData());
+      syncFolder(to);
       return target;
     }
     if (errno != EEXIST) {
       // Filesystems without hard links: rename after checking the name is free.
       struct stat st;
       if (::lstat(to.constData(), &st) == 0) continue;
-      if (::rename(from.constData(), to.constData()) == 0) return target;
-      return {};
+      if (::rename(from.constData(), to.constData()) != 0) return {};
+      syncFolder(to);
+      return target;
     }
   }
   return {};

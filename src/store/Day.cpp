@@ -8,16 +8,14 @@
 
 namespace {
 
-// Sum with two's-complement wrap-around instead of undefined overflow.
-int64_t wrappingAdd(int64_t a, int64_t b) {
-  return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
-}
-
 // The process-wide pool of distinct words. A word gets a 32-bit id the first
 // time it is seen and keeps it (and its bytes) for the life of the process.
-// Interning takes the mutex; reading a word by id does not: ids live in
-// fixed blocks that are never moved, and an id only reaches a reader through
-// a WordCounts handed over after the id was published.
+// The words are spread over shards by hash, each with its own lock, table
+// and arena, so that several threads decoding days intern at once. Reading a
+// word by id takes no lock: ids live in fixed blocks that are never moved,
+// and an id only reaches a reader through a WordCounts handed over after the
+// id was published (under its shard's lock, which any other interner of the
+// same word takes before it sees the id).
 class WordPool {
  public:
   static WordPool& shared() {
@@ -25,18 +23,19 @@ class WordPool {
     return *pool;
   }
 
-  std::mutex mutex;
-
-  // Caller holds `mutex`.
-  uint32_t internLocked(std::string_view w) {
-    const uint32_t h = hash(w);
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    size_t mask = slots_.size() - 1;
+  uint32_t intern(std::string_view w) { return intern(w, hash(w)); }
+  // `h` is hash(w).
+  uint32_t intern(std::string_view w, uint32_t h) {
+    Shard& shard = shards_[h >> (32 - kShardBits)];
+    std::lock_guard lock(shard.mutex);
+    if ((shard.count + 1) * 2 > shard.table.size()) shard.grow();
+    const size_t mask = shard.table.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-      Slot& s = slots_[i];
+      Slot& s = shard.table[i];
       if (s.idPlusOne == 0) {
-        const uint32_t id = count_++;
-        publish(id, store(w));
+        const uint32_t id = next_.fetch_add(1, std::memory_order_relaxed);
+        publish(id, shard.store(w));
+        ++shard.count;
         s = {h, id + 1};
         return id;
       }
@@ -44,16 +43,24 @@ class WordPool {
     }
   }
 
-  // Caller holds `mutex`. UINT32_MAX when the word was never interned.
-  uint32_t findLocked(std::string_view w) const {
-    if (slots_.empty()) return UINT32_MAX;
+  // UINT32_MAX when the word was never interned.
+  uint32_t find(std::string_view w) {
     const uint32_t h = hash(w);
-    const size_t mask = slots_.size() - 1;
+    Shard& shard = shards_[h >> (32 - kShardBits)];
+    std::lock_guard lock(shard.mutex);
+    if (shard.table.empty()) return UINT32_MAX;
+    const size_t mask = shard.table.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
+      const Slot& s = shard.table[i];
       if (s.idPlusOne == 0) return UINT32_MAX;
       if (s.hash == h && word(s.idPlusOne - 1) == w) return s.idPlusOne - 1;
     }
+  }
+
+  static uint32_t hash(std::string_view w) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (unsigned char c : w) h = (h ^ c) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
   std::string_view word(uint32_t id) const { return *slot(id); }
@@ -63,68 +70,115 @@ class WordPool {
   }
 
  private:
+  static constexpr unsigned kShardBits = 6;
   static constexpr unsigned kBlockBits = 16;
   static constexpr size_t kBlockSize = size_t{1} << kBlockBits;
   static constexpr size_t kMaxBlocks = size_t{1} << 16;
-  static constexpr size_t kChunkSize = 1 << 20;
+  static constexpr size_t kChunkSize = 1 << 18;
 
   struct Slot {
     uint32_t hash = 0;
     uint32_t idPlusOne = 0;  // 0: empty slot
   };
 
-  static uint32_t hash(std::string_view w) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : w) h = (h ^ c) * 1099511628211ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
-  }
+  struct Shard {
+    std::mutex mutex;
+    std::vector<Slot> table;
+    uint32_t count = 0;
+    std::vector<std::unique_ptr<char[]>> chunks;
+    char* current = nullptr;
+    size_t chunkUsed = 0;
 
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    const size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-      if (s.idPlusOne == 0) continue;
-      size_t i = s.hash & mask;
-      while (slots_[i].idPlusOne != 0) i = (i + 1) & mask;
-      slots_[i] = s;
+    void grow() {
+      std::vector<Slot> old = std::move(table);
+      table.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+      const size_t mask = table.size() - 1;
+      for (const Slot& s : old) {
+        if (s.idPlusOne == 0) continue;
+        size_t i = s.hash & mask;
+        while (table[i].idPlusOne != 0) i = (i + 1) & mask;
+        table[i] = s;
+      }
     }
-  }
 
-  // Copies the bytes into the arena, whose chunks never move.
-  std::string_view store(std::string_view w) {
-    if (w.size() > kChunkSize / 4) {
-      chunks_.emplace_back(new char[w.size()]);
-      std::memcpy(chunks_.back().get(), w.data(), w.size());
-      return {chunks_.back().get(), w.size()};
+    // Copies the bytes into the arena, whose chunks never move.
+    std::string_view store(std::string_view w) {
+      if (w.size() > kChunkSize / 4) {
+        chunks.emplace_back(new char[w.size()]);
+        std::memcpy(chunks.back().get(), w.data(), w.size());
+        return {chunks.back().get(), w.size()};
+      }
+      if (chunkUsed + w.size() > kChunkSize || !current) {
+        chunks.emplace_back(new char[kChunkSize]);
+        current = chunks.back().get();
+        chunkUsed = 0;
+      }
+      char* p = current + chunkUsed;
+      if (!w.empty()) std::memcpy(p, w.data(), w.size());
+      chunkUsed += w.size();
+      return {p, w.size()};
     }
-    if (chunkUsed_ + w.size() > kChunkSize || !current_) {
-      chunks_.emplace_back(new char[kChunkSize]);
-      current_ = chunks_.back().get();
-      chunkUsed_ = 0;
-    }
-    char* p = current_ + chunkUsed_;
-    if (!w.empty()) std::memcpy(p, w.data(), w.size());
-    chunkUsed_ += w.size();
-    return {p, w.size()};
-  }
+  };
 
   void publish(uint32_t id, std::string_view w) {
-    const size_t b = id >> kBlockBits;
-    std::string_view* block = blocks_[b].load(std::memory_order_relaxed);
+    std::atomic<std::string_view*>& slot = blocks_[id >> kBlockBits];
+    std::string_view* block = slot.load(std::memory_order_acquire);
     if (!block) {
-      block = new std::string_view[kBlockSize];
-      blocks_[b].store(block, std::memory_order_release);
+      auto* fresh = new std::string_view[kBlockSize];
+      if (slot.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
+        block = fresh;
+      else
+        delete[] fresh;  // another shard made it first
     }
     block[id & (kBlockSize - 1)] = w;
   }
 
-  std::vector<Slot> slots_;
-  uint32_t count_ = 0;
-  std::vector<std::unique_ptr<char[]>> chunks_;
-  char* current_ = nullptr;
-  size_t chunkUsed_ = 0;
+  Shard shards_[size_t{1} << kShardBits];
+  std::atomic<uint32_t> next_{0};
   std::atomic<std::string_view*> blocks_[kMaxBlocks] = {};
+};
+
+// A thread's memo of the ids it got from the pool, in front of the pool's
+// locks: decoding a long history on several threads looks the same common
+// words up millions of times. Reading a word by id needs no lock, and each
+// id here reached this thread through the pool's lock.
+class LocalIds {
+ public:
+  uint32_t intern(std::string_view w) {
+    WordPool& pool = WordPool::shared();
+    const uint32_t h = WordPool::hash(w);
+    if ((count_ + 1) * 2 > table_.size()) grow();
+    const size_t mask = table_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      Entry& e = table_[i];
+      if (e.idPlusOne == 0) {
+        const uint32_t id = pool.intern(w, h);
+        e = {h, id + 1};
+        ++count_;
+        return id;
+      }
+      if (e.hash == h && pool.word(e.idPlusOne - 1) == w) return e.idPlusOne - 1;
+    }
+  }
+
+ private:
+  struct Entry {
+    uint32_t hash = 0;
+    uint32_t idPlusOne = 0;  // 0: empty
+  };
+  void grow() {
+    std::vector<Entry> old = std::move(table_);
+    table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
+    const size_t mask = table_.size() - 1;
+    for (const Entry& e : old) {
+      if (e.idPlusOne == 0) continue;
+      size_t i = e.hash & mask;
+      while (table_[i].idPlusOne != 0) i = (i + 1) & mask;
+      table_[i] = e;
+    }
+  }
+  std::vector<Entry> table_;
+  size_t count_ = 0;
 };
 
 }  // namespace
@@ -227,7 +281,7 @@ struct WordCounts::Rep {
         id = idB_, count = vB_;
         moreB_ = b_->next(idB_, vB_);
       } else if (moreA_) {
-        id = idA_, count = wrappingAdd(vA_, vB_);
+        id = idA_, count = saturatingAdd(vA_, vB_);
         moreA_ = a_->next(idA_, vA_);
         moreB_ = b_->next(idB_, vB_);
       } else {
@@ -274,7 +328,7 @@ size_t WordCounts::Rep::sumSize() const {
 }
 
 int64_t WordCounts::Rep::countOf(uint32_t id) const {
-  if (isSum()) return wrappingAdd(lower->countOf(id), upper->countOf(id));
+  if (isSum()) return saturatingAdd(lower->countOf(id), upper->countOf(id));
   if (isPacked()) {
     Cursor c(this);
     uint32_t at;
@@ -304,16 +358,11 @@ WordCounts::Rep& WordCounts::mutableRep() {
 }
 
 void WordCounts::add(std::string_view word, int64_t n) {
-  WordPool& pool = WordPool::shared();
-  uint32_t id;
-  {
-    std::lock_guard lock(pool.mutex);
-    id = pool.internLocked(word);
-  }
+  const uint32_t id = WordPool::shared().intern(word);
   Rep& r = mutableRep();
   const size_t i = r.find(id);
   if (i < r.entries.size() && r.entries[i].id == id) {
-    r.setAt(i, wrappingAdd(r.countAt(i), n));
+    r.setAt(i, saturatingAdd(r.countAt(i), n));
   } else {
     r.entries.insert(r.entries.begin() + static_cast<ptrdiff_t>(i), Rep::Entry{id, 0});
     r.setAt(i, n);
@@ -350,7 +399,7 @@ void WordCounts::addAll(const WordCounts& other) {
     std::vector<Rep::Entry> fresh;
     while (theirs.next(id, v)) {
       const size_t i = r.find(id);
-      if (i < n && r.entries[i].id == id) r.setAt(i, wrappingAdd(r.countAt(i), v));
+      if (i < n && r.entries[i].id == id) r.setAt(i, saturatingAdd(r.countAt(i), v));
       else fresh.push_back({id, r.encode(id, v)});
     }
     if (fresh.empty()) return;
@@ -372,7 +421,7 @@ void WordCounts::addAll(const WordCounts& other) {
       merged.push(id, v);
       more = theirs.next(id, v);
     } else {
-      merged.push(id, wrappingAdd(r.countAt(i), v));
+      merged.push(id, saturatingAdd(r.countAt(i), v));
       ++i;
       more = theirs.next(id, v);
     }
@@ -383,13 +432,7 @@ void WordCounts::addAll(const WordCounts& other) {
 int64_t WordCounts::count(std::string_view word) const {
   if (empty()) return 0;
   // Looking up never adds the word to the pool.
-  WordPool& pool = WordPool::shared();
-  uint32_t id;
-  {
-    std::lock_guard lock(pool.mutex);
-    id = pool.findLocked(word);
-  }
-  return rep_->countOf(id);
+  return rep_->countOf(WordPool::shared().find(word));
 }
 
 size_t WordCounts::size() const { return rep_ ? rep_->size() : 0; }
@@ -440,34 +483,26 @@ bool WordCounts::operator==(const WordCounts& other) const {
   return true;
 }
 
+namespace {
+thread_local LocalIds localIds;
+}  // namespace
+
 void WordCounts::Builder::add(std::string_view word, int64_t n) {
-  items_.push_back({static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(word.size()), n});
-  bytes_.append(word);
+  items_.push_back({localIds.intern(word), static_cast<uint32_t>(items_.size()), n});
 }
 
 WordCounts WordCounts::Builder::finish() {
-  struct Ided {
-    uint32_t id;
-    uint32_t order;
-    int64_t count;
-  };
-  std::vector<Ided> ided;
-  ided.reserve(items_.size());
-  {
-    WordPool& pool = WordPool::shared();
-    std::lock_guard lock(pool.mutex);
-    for (uint32_t k = 0; k < items_.size(); ++k) {
-      const Item& it = items_[k];
-      ided.push_back({pool.internLocked({bytes_.data() + it.offset, it.size}), k, it.count});
-    }
-  }
-  std::sort(ided.begin(), ided.end(), [](const Ided& a, const Ided& b) {
+  std::vector<Item>& ided = items_;
+  const auto byId = [](const Item& a, const Item& b) {
     return a.id != b.id ? a.id < b.id : a.order < b.order;
-  });
+  };
+  // Lists read from a file written by this program come in the writer's id
+  // order, which the reader's ids mostly follow: often sorted already.
+  if (!std::is_sorted(ided.begin(), ided.end(), byId)) std::sort(ided.begin(), ided.end(), byId);
   WordCounts out;
   if (!ided.empty()) {
-    std::vector<uint8_t> bytes;
-    bytes.reserve(ided.size() * 3);
+    std::vector<uint8_t>& bytes = packed_;
+    bytes.clear();
     uint32_t last = 0, size = 0;
     for (size_t k = 0; k < ided.size(); ++k) {
       if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
@@ -482,7 +517,6 @@ WordCounts WordCounts::Builder::finish() {
     rep->packedSize = size;
     out.rep_ = std::move(rep);
   }
-  bytes_.clear();
   items_.clear();
   return out;
 }
@@ -490,18 +524,18 @@ WordCounts WordCounts::Builder::finish() {
 void Day::add(const Day& o) {
   for (const auto& [code, n] : o.keys) {
     int64_t& mine = keys[code];
-    mine = wrappingAdd(mine, n);
+    mine = saturatingAdd(mine, n);
   }
   words.addAll(o.words);
-  total = wrappingAdd(total, o.total);
-  wordCount = wrappingAdd(wordCount, o.wordCount);
-  sentences = wrappingAdd(sentences, o.sentences);
-  chars = wrappingAdd(chars, o.chars);
+  total = saturatingAdd(total, o.total);
+  wordCount = saturatingAdd(wordCount, o.wordCount);
+  sentences = saturatingAdd(sentences, o.sentences);
+  chars = saturatingAdd(chars, o.chars);
   active += o.active;
   peak = o.peak >= peak ? o.peak : peak;
   if (hours.size() < 24) hours.resize(24, 0);
   const size_t shared = std::min<size_t>(24, o.hours.size());
-  for (size_t h = 0; h < shared; ++h) hours[h] = wrappingAdd(hours[h], o.hours[h]);
+  for (size_t h = 0; h < shared; ++h) hours[h] = saturatingAdd(hours[h], o.hours[h]);
 }
 
 QString Day::activeText() const {

@@ -27,6 +27,14 @@
 
 using KeyCode = int64_t;
 
+// A sum of counts that stops at the 64-bit limits instead of wrapping: sums
+// of positive counts never turn negative, however large the stored totals.
+inline int64_t saturatingAdd(int64_t a, int64_t b) {
+  int64_t sum;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 // Word (UTF-8, already lower-cased by the counting) to count.
 class WordCounts {
  public:
@@ -52,18 +60,19 @@ class WordCounts {
 
   bool operator==(const WordCounts& other) const;
 
-  // Builds a whole list at once (one lock of the shared word pool for the
-  // whole list instead of one per word): the decoder's fast path. A word
-  // given twice keeps its last count.
+  // Builds a whole list at once: the decoder's fast path. Words are looked
+  // up through a per-thread memo of the shared pool (no lock for a word this
+  // thread has seen), and the list is packed once. A word given twice keeps
+  // its last count.
   class Builder {
    public:
     void add(std::string_view word, int64_t n);
     WordCounts finish();  // leaves the builder empty, ready for the next list
 
    private:
-    std::string bytes_;  // the words, back to back
-    struct Item { uint32_t offset, size; int64_t count; };
+    struct Item { uint32_t id, order; int64_t count; };
     std::vector<Item> items_;
+    std::vector<uint8_t> packed_;  // scratch of finish()
   };
 
  private:
@@ -83,7 +92,8 @@ struct Day {
   double peak = 0;                  // highest smoothed live words per minute
   std::vector<int64_t> hours = std::vector<int64_t>(24, 0);  // presses by local hour
 
-  // Adds `o` into this record: maps and counters summed, peak the larger,
+  // Adds `o` into this record: maps and counters summed (saturating at the
+  // 64-bit limits), peak the larger,
   // hours slot by slot over the first 24 slots.
   void add(const Day& o);
   // `active` as "59m" or "2h 5m" (whole minutes cut toward zero).

@@ -6,12 +6,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 
 // A hand-written codec: a five-year history holds millions of word entries,
 // and a general JSON tree (one heap node per value) is both slow and several
@@ -388,6 +396,34 @@ class Reader {
     }
   }
 
+  const char* position() const { return p_; }
+
+  // Skips an object without checking what is inside it but its nesting and
+  // strings, to find where it ends; the caller decodes the span strictly.
+  bool skipObjectFast() {
+    if (!take('{')) return false;
+    int depth = 1;
+    while (p_ < end_) {
+      const char c = *p_++;
+      if (c == '"') {
+        // To the next quote that no odd run of backslashes escapes.
+        for (;;) {
+          const auto* q = static_cast<const char*>(std::memchr(p_, '"', static_cast<size_t>(end_ - p_)));
+          if (!q) return false;
+          const char* b = q;
+          while (b > p_ && b[-1] == '\\') --b;
+          p_ = q + 1;
+          if ((q - b) % 2 == 0) break;
+        }
+      } else if (c == '{' || c == '[') {
+        ++depth;
+      } else if (c == '}' || c == ']') {
+        if (--depth == 0) return true;
+      }
+    }
+    return false;
+  }
+
   // Calls member(name) for each member of an object; member consumes the value.
   template <class F>
   bool object(F&& member) {
@@ -539,20 +575,160 @@ bool dayObject(Reader& r, WordCounts::Builder& builder, Day& d, bool oldLayout) 
 
 // ---------------------------------------------------------------- codec
 
+namespace {
+
+// Appends the members of a "days" object: every record of `days`, or those
+// under `only` when given.
+bool encodeMembers(Writer& w, const std::map<QString, Day>& days, const std::set<QString>* only) {
+  bool first = true;
+  for (const auto& [key, day] : days) {
+    if (only && only->count(key) == 0) continue;
+    if (!first) w.ch(',');
+    first = false;
+    if (!encodeDay(w, key, day)) return false;
+  }
+  return true;
+}
+
+// Reads a "days"-shaped object into `days`.
+bool daysObject(Reader& r, WordCounts::Builder& builder, std::map<QString, Day>& days) {
+  days.clear();
+  return r.object([&](std::string_view key) {
+    const QString k = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+    Day d;
+    if (!dayObject(r, builder, d, false)) return false;
+    days.insert_or_assign(k, std::move(d));
+    return true;
+  });
+}
+
+// Reads the bytes of a whole file. Missing: ENOENT in `error`.
+struct FileBytes {
+  QByteArray bytes;
+  int error = 0;
+};
+FileBytes readWhole(const QString& path) {
+  FileBytes out;
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    out.error = errno;
+    return out;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    out.error = errno;
+    ::close(fd);
+    return out;
+  }
+  out.bytes.resize(static_cast<qsizetype>(st.st_size));
+  qsizetype got = 0;
+  for (;;) {
+    if (got == out.bytes.size()) out.bytes.resize(got + 65536);  // grew while read
+    const ssize_t n = ::read(fd, out.bytes.data() + got, static_cast<size_t>(out.bytes.size() - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.error = errno;
+      break;
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  ::close(fd);
+  out.bytes.resize(got);
+  if (out.error != 0) out.bytes.clear();
+  return out;
+}
+
+// A file we may not read (another owner, a mode that denies us) is ours to
+// set aside; any other failure to read (EIO, EMFILE, ENOMEM…) may pass.
+bool deniedToUs(int error) { return error == EACCES || error == EPERM; }
+
+}  // namespace
+
 QByteArray StatsFile::encode(const std::map<QString, Day>& days) {
   Writer w;
   w.raw("{\"days\":{");
-  bool first = true;
-  for (const auto& [key, day] : days) {
-    if (!first) w.ch(',');
-    first = false;
-    if (!encodeDay(w, key, day)) return {};
-  }
+  if (!encodeMembers(w, days, nullptr)) return {};
   w.raw("}}");
   return QByteArray(w.text().data(), static_cast<qsizetype>(w.text().size()));
 }
 
-std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json) {
+QByteArray StatsFile::encodeJournal(const std::map<QString, Day>& days, const std::set<QString>& keys,
+                                    const std::map<QString, Day>& added) {
+  Writer w;
+  w.raw("{\"days\":{");
+  if (!encodeMembers(w, days, &keys)) return {};
+  w.raw("}");
+  if (!added.empty()) {
+    w.raw(",\"added\":{");
+    if (!encodeMembers(w, added, nullptr)) return {};
+    w.raw("}");
+  }
+  w.raw("}");
+  return QByteArray(w.text().data(), static_cast<qsizetype>(w.text().size()));
+}
+
+namespace {
+
+// A long history is decoded on several threads: the "days" object is cut at
+// its members (a quick scan of nesting and strings), and each thread decodes
+// its share of the day objects strictly. The result is the same as one
+// strict pass: the scan checks everything between the day objects, and each
+// span must hold exactly one valid day object.
+constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
+
+std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& json, size_t threads) {
+  struct Span {
+    QString key;
+    const char* begin;
+    const char* end;
+  };
+  std::vector<Span> spans;
+  Reader r(json.constData(), json.constData() + json.size());
+  bool sawDays = false;
+  const bool ok = r.object([&](std::string_view name) {
+    if (name != "days") return r.skipValue();
+    sawDays = true;
+    spans.clear();
+    return r.object([&](std::string_view key) {
+      Span span{QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), nullptr, nullptr};
+      r.ws();
+      span.begin = r.position();
+      if (!r.skipObjectFast()) return false;
+      span.end = r.position();
+      spans.push_back(std::move(span));
+      return true;
+    });
+  });
+  if (!ok || !sawDays || !r.atEnd()) return std::nullopt;
+
+  std::vector<Day> decoded(spans.size());
+  std::atomic<bool> failed{false};
+  auto work = [&](size_t first) {
+    WordCounts::Builder builder;
+    for (size_t i = first; i < spans.size() && !failed.load(std::memory_order_relaxed); i += threads) {
+      Reader day(spans[i].begin, spans[i].end);
+      if (!dayObject(day, builder, decoded[i], false) || !day.atEnd()) failed = true;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  if (failed) return std::nullopt;
+
+  std::map<QString, Day> days;
+  for (size_t i = 0; i < spans.size(); ++i)  // a key given twice keeps its last record
+    days.insert_or_assign(std::move(spans[i].key), std::move(decoded[i]));
+  return days;
+}
+
+}  // namespace
+
+std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json, int threads) {
+  if (threads == 0 && json.size() >= kParallelFrom)
+    threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+  if (threads > 0) return decodeSavedInParallel(json, static_cast<size_t>(threads));
   Reader r(json.constData(), json.constData() + json.size());
   WordCounts::Builder builder;
   std::map<QString, Day> days;
@@ -560,17 +736,29 @@ std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& j
   const bool ok = r.object([&](std::string_view name) {
     if (name != "days") return r.skipValue();
     sawDays = true;
-    days.clear();
-    return r.object([&](std::string_view key) {
-      const QString k = QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
-      Day d;
-      if (!dayObject(r, builder, d, false)) return false;
-      days.insert_or_assign(k, std::move(d));
-      return true;
-    });
+    return daysObject(r, builder, days);
   });
   if (!ok || !sawDays || !r.atEnd()) return std::nullopt;
   return days;
+}
+
+std::optional<StatsFile::JournalRecords> StatsFile::decodeJournal(const QByteArray& json) {
+  Reader r(json.constData(), json.constData() + json.size());
+  WordCounts::Builder builder;
+  JournalRecords j;
+  bool sawDays = false;
+  const bool ok = r.object([&](std::string_view name) {
+    if (name == "days") return sawDays = true, daysObject(r, builder, j.days);
+    if (name == "added") return daysObject(r, builder, j.added);
+    return r.skipValue();
+  });
+  if (!ok || !sawDays || !r.atEnd()) return std::nullopt;
+  return j;
+}
+
+void StatsFile::applyJournal(std::map<QString, Day>& days, JournalRecords journal) {
+  for (auto& [key, day] : journal.days) days.insert_or_assign(key, std::move(day));
+  for (const auto& [key, day] : journal.added) days[key].add(day);
 }
 
 std::optional<Day> StatsFile::decodeOld(const QByteArray& json) {
@@ -587,69 +775,90 @@ std::optional<Day> StatsFile::decodeOld(const QByteArray& json) {
 StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
 
 StatsFile::LoadResult StatsFile::load(double now) {
-  forgetAll();
   setAsideFirst_ = false;
   platform::removeStaleTemporaries(path_);
   LoadResult result;
-  QFile file(path_);
-  if (!file.exists()) return result;
-  QByteArray bytes;
-  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-  if (file.error() == QFileDevice::NoError) {
-    if (auto days = decodeSaved(bytes)) {
+  const FileBytes file = readWhole(path_);
+  result.error = file.error;
+  if (file.error == ENOENT) return result;
+  if (file.error == 0) {
+    if (auto days = decodeSaved(file.bytes)) {
       result.status = Loaded::current;
       result.days = std::move(*days);
       return result;
     }
-    if (auto old = decodeOld(bytes)) {
+    if (auto old = decodeOld(file.bytes)) {
       result.status = Loaded::old;
       if (old->total > 0) result.days.emplace(daykey::at(now), std::move(*old));
       return result;
     }
+  } else if (!deniedToUs(file.error)) {
+    result.status = Loaded::unavailable;
+    return result;
   }
   result.status = Loaded::unreadable;
   setAsideFirst_ = true;
   return result;
 }
 
-StatsFile::Saved StatsFile::save(const std::map<QString, Day>& days) {
-  Writer w;
-  for (const auto& [key, day] : days) {
-    auto it = cache_.find(key);
-    if (it != cache_.end() && changed_.count(key) == 0) continue;
-    w.clear();
-    if (!encodeDay(w, key, day)) return Saved::encodingFailed;
-    cache_.insert_or_assign(key, std::string(w.text()));  // exact size: no slack kept
-    changed_.erase(key);
-  }
-  if (cache_.size() != days.size()) {
-    for (auto it = cache_.begin(); it != cache_.end();)
-      it = days.count(it->first) ? std::next(it) : cache_.erase(it);
-  }
-
+StatsFile::Saved StatsFile::save(const std::map<QString, Day>& days, int* error) {
   if (setAsideFirst_) {
     // Never replace a file we could not read: move it aside first, and if
     // that fails, write nothing.
-    if (QFileInfo::exists(path_) && platform::setAside(path_).isEmpty()) return Saved::writeFailed;
+    if (QFileInfo::exists(path_)) {
+      const QString aside = platform::setAside(path_);
+      if (aside.isEmpty()) {
+        if (error) *error = errno;
+        return Saved::writeFailed;
+      }
+      setAsidePath_ = aside;
+    }
     setAsideFirst_ = false;
   }
-
-  std::vector<QByteArrayView> parts;
-  parts.reserve(cache_.size() * 2 + 2);
-  parts.emplace_back("{\"days\":{");
-  bool first = true;
-  for (const auto& [key, bytes] : cache_) {
-    if (!first) parts.emplace_back(",");
-    first = false;
-    parts.emplace_back(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  }
-  parts.emplace_back("}}");
-  return platform::replaceFile(path_, parts) ? Saved::written : Saved::writeFailed;
+  return write(path_, days, error);
 }
 
-void StatsFile::markChanged(const QString& key) { changed_.insert(key); }
+StatsFile::JournalLoad StatsFile::loadJournal(const QString& path) {
+  platform::removeStaleTemporaries(path);
+  JournalLoad out;
+  const FileBytes file = readWhole(path);
+  out.error = file.error;
+  if (file.error == ENOENT) return out;
+  if (file.error == 0) {
+    if (auto records = decodeJournal(file.bytes)) {
+      out.status = Loaded::current;
+      out.records = std::move(*records);
+    } else {
+      out.status = Loaded::unreadable;
+    }
+  } else {
+    out.status = deniedToUs(file.error) ? Loaded::unreadable : Loaded::unavailable;
+  }
+  return out;
+}
 
-void StatsFile::forgetAll() {
-  cache_.clear();
-  changed_.clear();
+QString StatsFile::takeSetAside() { return std::exchange(setAsidePath_, QString()); }
+
+StatsFile::Saved StatsFile::write(const QString& path, const std::map<QString, Day>& days, int* error) {
+  // Encoded a few days at a time and streamed to the file, so a save of a
+  // long history never holds a second copy of it in memory.
+  constexpr size_t kChunk = 1 << 20;
+  platform::SafeWriter out(path);
+  Writer w;
+  w.raw("{\"days\":{");
+  bool first = true;
+  for (const auto& [key, day] : days) {
+    if (!first) w.ch(',');
+    first = false;
+    if (!encodeDay(w, key, day)) return Saved::encodingFailed;
+    if (w.text().size() >= kChunk) {
+      out.write(QByteArrayView(w.text().data(), static_cast<qsizetype>(w.text().size())));
+      w.clear();
+    }
+  }
+  w.raw("}}");
+  out.write(QByteArrayView(w.text().data(), static_cast<qsizetype>(w.text().size())));
+  const bool ok = out.commit();
+  if (error) *error = out.error();
+  return ok ? Saved::written : Saved::writeFailed;
 }

@@ -1,5 +1,5 @@
-// StatsFile: the statistics file, stats.json, read once at start and written
-// whole on every save.
+// StatsFile: the statistics file, stats.json: read at start (and again while
+// it could not be read), written whole when the journal is folded into it.
 //
 // Current layout: {"days": {"yyyy-MM-dd": {"keys": {"56": 3, ...},
 // "words": {"word": 2, ...}, "total": n, "wordCount": n, "sentences": n,
@@ -13,19 +13,21 @@
 // document. A stored "hours" shorter than 24 is padded with zeros; a longer
 // one is kept.
 //
-// Data safety: a save writes a temporary file in the same folder, flushes and
-// fsyncs it, and renames it over stats.json (file 0600, folder 0700), so a
-// crash never leaves a half-written file. A file that exists but decodes in
-// neither layout is renamed aside to "stats.json.unreadable-yyyyMMdd-HHmmss"
-// by the first save after the load that found it, never overwritten.
+// Data safety: a save streams the document to a temporary file in the same
+// folder, fsyncs it, renames it over stats.json and fsyncs the folder (file
+// 0600, folder 0700), so a crash never leaves a half-written file nor undoes
+// a save. A file that was read whole and decodes in neither layout, or that
+// we may not read at all (EACCES), is renamed aside to
+// "stats.json.unreadable-yyyyMMdd-HHmmss" by the first save after the load
+// that found it, never overwritten. A file that exists but cannot be read
+// right now (EIO, EMFILE, ENOMEM…) loads as `unavailable`: the caller must
+// not replace it until it reads.
 //
-// Incremental saving: each day's encoded bytes are cached after a save, so a
-// save re-encodes only the days marked changed since the last one (plus days
-// never encoded) and writes the cached bytes of the others. The caller MUST
-// call markChanged(key) for every day it modified (or added) since the last
-// save, and forgetAll() when it replaced the whole map (load, reset). Days
-// that disappeared from the map are dropped from the cache by the next save.
-// One thread at a time.
+// The journal codec lives here too: {"days": {records that replace the
+// stored ones}, "added": {records to add to the stored ones}}; "added" is
+// written only while stats.json cannot be read (see StatsStorage).
+// One thread at a time per object; write() and the codec are free functions
+// of their arguments and may run on any thread.
 #pragma once
 
 #include "store/Day.h"
@@ -43,42 +45,70 @@ class StatsFile {
   explicit StatsFile(QString path);
 
   enum class Loaded {
-    missing,     // no file: empty statistics
-    current,     // the current layout
-    old,         // the older layout (days empty when its total was <= 0)
-    unreadable,  // exists but unreadable or in neither layout: empty; set
-                 // aside by the next save
+    missing,      // no file: empty statistics
+    current,      // the current layout
+    old,          // the older layout (days empty when its total was <= 0)
+    unreadable,   // read whole but in neither layout, or not ours to read:
+                  // empty; set aside by the next save
+    unavailable,  // exists but could not be read now: empty; left in place
   };
   struct LoadResult {
     Loaded status = Loaded::missing;
     std::map<QString, Day> days;
+    int error = 0;  // errno of a failed read
   };
   // Reads the file. `now` (seconds since 1970) files an old-layout record
-  // under its local day key. Also forgets the encoding cache.
+  // under its local day key.
   LoadResult load(double now);
 
   enum class Saved {
     written,
     encodingFailed,  // a non-finite active/peak or a word that is not UTF-8:
                      // nothing written, the file is left as it was
-    writeFailed,     // the folder or file could not be written
+    writeFailed,     // the folder or file could not be written (*error: errno)
   };
-  Saved save(const std::map<QString, Day>& days);
-
-  void markChanged(const QString& key);
-  void forgetAll();
+  // Sets an unreadable file aside first (when the last load found one), then
+  // writes the whole document.
+  Saved save(const std::map<QString, Day>& days, int* error = nullptr);
+  // Where the last save set the unreadable file aside; empty when it did not.
+  // Cleared by the call.
+  QString takeSetAside();
+  // Writes the whole document to `path`, streamed; nothing set aside.
+  static Saved write(const QString& path, const std::map<QString, Day>& days, int* error = nullptr);
 
   QString path() const { return path_; }
 
-  // The codec alone, without files or cache.
+  // The codec alone, without files.
   static QByteArray encode(const std::map<QString, Day>& days);  // empty on failure
-  static std::optional<std::map<QString, Day>> decodeSaved(const QByteArray& json);
+  // `threads` 0: a document of 4 MB or more is decoded on up to 8 threads,
+  // a smaller one on this thread; n > 0: on n threads (for tests). The
+  // result does not depend on it.
+  static std::optional<std::map<QString, Day>> decodeSaved(const QByteArray& json, int threads = 0);
   // The older layout's record, as a Day with 24 zero hours.
   static std::optional<Day> decodeOld(const QByteArray& json);
+
+  struct JournalRecords {
+    std::map<QString, Day> days;   // replace the stored records of their days
+    std::map<QString, Day> added;  // added to the stored records (Day::add)
+  };
+  // The records of `days` under `keys`, and `added` when not empty.
+  static QByteArray encodeJournal(const std::map<QString, Day>& days, const std::set<QString>& keys,
+                                  const std::map<QString, Day>& added);  // empty on failure
+  static std::optional<JournalRecords> decodeJournal(const QByteArray& json);
+  // Reads a journal file: missing, current, unreadable (damaged or not ours:
+  // to be set aside) or unavailable (left in place). Also removes the
+  // temporary files of journal writes cut short.
+  struct JournalLoad {
+    Loaded status = Loaded::missing;
+    JournalRecords records;
+    int error = 0;
+  };
+  static JournalLoad loadJournal(const QString& path);
+  // The statistics as stored: `days` from stats.json, the journal's over them.
+  static void applyJournal(std::map<QString, Day>& days, JournalRecords journal);
 
  private:
   QString path_;
   bool setAsideFirst_ = false;
-  std::map<QString, std::string> cache_;  // key -> `"key":{...}` bytes
-  std::set<QString> changed_;
+  QString setAsidePath_;
 };

@@ -3,13 +3,14 @@
 #include "store/DayKey.h"
 #include "store/LiveKeys.h"
 #include "store/ScopeCache.h"
-#include "store/StatsFile.h"
+#include "store/StatsStorage.h"
 #include "store/TextRules.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QThread>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -69,12 +70,33 @@ std::vector<QStringView> trimmedWord(const QString& buffer) {
   return {first, last};
 }
 
+// The user's words for why a save failed (its errno).
+QString saveProblemText(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      return QStringLiteral(
+          "Velquist could not save your statistics: the disk is full. Counting goes on; they will be "
+          "saved when there is room.");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+      return QStringLiteral(
+          "Velquist could not save your statistics: their folder is read-only or not yours to write. "
+          "Counting goes on; they will be saved when it can be written again.");
+    default:
+      return QStringLiteral(
+          "Velquist could not save your statistics: the disk reported an error. Counting goes on; they "
+          "will be saved when the disk works again.");
+  }
+}
+
 }  // namespace
 
 Store::Store(Services services, QObject* parent)
     : QObject(parent),
       services_(services),
-      file_(std::make_unique<StatsFile>(services.statsPath)),
+      storage_(std::make_unique<StatsStorage>(services.statsPath)),
       cache_(std::make_unique<ScopeCache>()) {
   platform::Defaults& defaults = *services_.defaults;
   paused_ = defaults.boolValue("paused");
@@ -83,7 +105,9 @@ Store::Store(Services services, QObject* parent)
   login_ = services_.login->enabled();
 
   // Loading leaves the store clean: an unchanged store never rewrites the file.
-  days_ = file_->load(services_.clock->now()).days;
+  connect(storage_.get(), &StatsStorage::setAside, this, &Store::statsFileSetAside);
+  connect(storage_.get(), &StatsStorage::leftInPlace, this, &Store::statsFileLeftInPlace);
+  days_ = storage_->load(services_.clock->now());
 
   services_.tap->setHandler([this](const platform::KeyEvent& e) {
     requireMainThread();
@@ -159,7 +183,7 @@ void Store::updateToday(const Day& delta, const QString& key) {
     todayItValid_ = true;
   }
   todayIt_->second.add(delta);
-  file_->markChanged(key);
+  storage_->markChanged(key);
   cache_->recordChanged(key);
   dirty_ = true;
   emit daysChanged();
@@ -168,7 +192,6 @@ void Store::updateToday(const Day& delta, const QString& key) {
 void Store::recordsReplaced() {
   todayItValid_ = false;
   cache_->invalidate();
-  file_->forgetAll();
 }
 
 // ---- event path
@@ -308,8 +331,20 @@ void Store::afterLaunch() {
 }
 
 void Store::tick() {
-  if (dirty_) save();
-  const double now = services_.clock->now();
+  double now = services_.clock->now();
+  if (storage_->unavailable()) {
+    if (auto stored = storage_->retryRead(days_, now)) {
+      // The history reads again: what was counted meanwhile is in it.
+      days_ = std::move(*stored);
+      recordsReplaced();
+      emit daysChanged();
+      dirty_ = true;
+      updateMenu();
+    }
+  }
+  if (dirty_) saveChanges();
+  storage_->foldIfDue(days_, daykey::at(now), now);
+  now = services_.clock->now();
   // A clock set back (now before the last refresh or key-down) counts as
   // time passed: neither the count nor the speed waits for it to catch up.
   const double sinceMenu = now - lastMenu_;
@@ -323,11 +358,37 @@ void Store::tick() {
   }
 }
 
+bool Store::dirty() const { return dirty_ || storage_->unfolded(); }
+
+void Store::saveChanges() {
+  const StatsStorage::Result r = storage_->saveChanges(days_);
+  noteSave(r);
+}
+
 void Store::save() {
-  // Only a document that cannot be encoded stays dirty (retried every tick);
-  // a failed write waits for the next change.
-  if (file_->save(days_) == StatsFile::Saved::encodingFailed) return;
-  dirty_ = false;
+  const StatsStorage::Result r = storage_->saveWhole(days_);
+  noteSave(r);
+}
+
+void Store::noteSave(const StatsStorage::Result& r) {
+  // A document that cannot be encoded or a failed write leaves the store
+  // dirty: the next tick (or quitting) tries again.
+  QString problem = saveProblem_;
+  switch (r.kind) {
+    case StatsFile::Saved::written:
+      dirty_ = false;
+      problem.clear();
+      break;
+    case StatsFile::Saved::encodingFailed:
+      break;
+    case StatsFile::Saved::writeFailed:
+      problem = saveProblemText(r.error);
+      break;
+  }
+  if (problem != saveProblem_) {
+    saveProblem_ = problem;
+    emit saveProblemChanged();
+  }
 }
 
 void Store::updateMenu() {
@@ -348,6 +409,7 @@ void Store::reset() {
   recordsReplaced();
   emit daysChanged();
   dirty_ = true;
-  save();
+  const StatsStorage::Result r = storage_->saveEmpty();
+  noteSave(r);
   updateMenu();
 }

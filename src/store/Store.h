@@ -1,7 +1,12 @@
 // Store: the single statistics object. Owns the per-day records, the live
 // speed, the dashboard page, the permission state, the tray word count and
 // the counting settings; counts every keyboard record into today's Day; saves
-// the statistics file every 5 s when dirty. Main thread only.
+// the changes every 5 s when dirty (see StatsStorage: a small journal beside
+// stats.json, folded into it on a worker). Main thread only.
+//
+// A failed save leaves the store dirty: every tick tries again, and so does
+// save() on quit, SIGTERM or the session's end; nothing counted is dropped
+// while the process lives.
 //
 // Each published field has a change signal. Fields touched on every key-down
 // or tick (`trusted`, `menuWords`, `liveWPM` when set to 0) are assigned, and
@@ -14,6 +19,7 @@
 #include "platform/LoginItem.h"
 #include "store/Day.h"
 #include "store/Scope.h"
+#include "store/StatsStorage.h"
 
 #include <QObject>
 #include <QString>
@@ -26,7 +32,6 @@
 #include <vector>
 
 class LiveKeys;
-class StatsFile;
 class ScopeCache;
 
 class Store : public QObject {
@@ -58,7 +63,9 @@ class Store : public QObject {
   int64_t refresh() const { return refresh_; }
   bool menuShowsWPM() const { return menuShowsWPM_; }
   bool login() const { return login_; }
-  bool dirty() const { return dirty_; }
+  // Changes not yet in stats.json itself (written to the journal, or not
+  // written at all): save() on quit is due.
+  bool dirty() const;
   // What the user must be told about the statistics file, in their words:
   // empty while saving works; set when a save fails and kept until one
   // succeeds (the app shows it as a notification once per episode and in the
@@ -95,6 +102,8 @@ class Store : public QObject {
   // Housekeeping.
   void afterLaunch();
   void tick();
+  // Writes stats.json whole with every change (waiting for a fold under
+  // way) and removes the journal: what quitting runs.
   void save();
   void updateMenu();
   void reset();
@@ -123,6 +132,10 @@ class Store : public QObject {
   // A statistics file that could not be decoded was renamed aside to `path`
   // (the user is told which file was kept).
   void statsFileSetAside(const QString& path);
+  // A statistics file that exists but cannot be read right now (a disk
+  // error) was left in place at `path`; counting goes on and its records are
+  // merged in once it reads again. Emitted once per episode.
+  void statsFileLeftInPlace(const QString& path);
 
  private:
   Services services_;
@@ -144,7 +157,7 @@ class Store : public QObject {
   std::vector<double> stamps_;  // recent key-down times, oldest first, <= 30
   double lastStamp_ = 0;
   std::set<KeyCode> modsDown_;
-  std::unique_ptr<StatsFile> file_;
+  std::unique_ptr<StatsStorage> storage_;
   // Sums of the long periods without today; see ScopeCache.
   mutable std::unique_ptr<ScopeCache> cache_;
   // Today's record once looked up, so a key-down does not search the history.
@@ -157,5 +170,9 @@ class Store : public QObject {
   // of the change); marks the store dirty.
   void updateToday(const Day& delta, const QString& key);
   void recordsReplaced();
+  // The 5-second save of the changes.
+  void saveChanges();
+  // Dirty and the save problem after a write.
+  void noteSave(const StatsStorage::Result& r);
   const Day* record(const QString& key) const;
 };

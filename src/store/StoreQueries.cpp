@@ -150,7 +150,8 @@ std::array<int64_t, 7> Store::weekdays(const Scope& s) const {
     if (!rec) continue;
     const std::optional<QDate> date = daykey::toDate(key);
     if (!date) continue;
-    counts[static_cast<size_t>(date->dayOfWeek() - 1)] += rec->wordCount;  // Monday 0
+    int64_t& count = counts[static_cast<size_t>(date->dayOfWeek() - 1)];  // Monday 0
+    count = saturatingAdd(count, rec->wordCount);
   }
   return counts;
 }

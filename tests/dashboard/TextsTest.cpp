@@ -178,3 +178,14 @@ TEST(ChartScaleTest, RoundMaximaInWholeSteps) {
     EXPECT_LE(s.max / s.step, 3);
   }
 }
+
+// Stored counts near the 64-bit limit: the axis and one step past it stay
+// within 64 bits, so the charts can walk their ticks.
+TEST(ChartScaleTest, CountsAtTheLimitKeepTheTicksWithinRange) {
+  for (int64_t top : {INT64_MAX, INT64_MAX - 1, int64_t{6'000'000'000'000'000'001}}) {
+    const AxisScale s = niceAxis(top);
+    EXPECT_GT(s.step, 0);
+    EXPECT_LE(s.max / s.step, 3);
+    EXPECT_LE(s.max, INT64_MAX - s.step) << top;
+  }
+}

@@ -142,6 +142,61 @@ TEST_F(DamagedFiles, StatisticsFiles) {
   }
 }
 
+// The journal beside stats.json (the days changed since stats.json was last
+// written whole), damaged: set aside byte for byte, never silently dropped;
+// stats.json's records are kept and new typing is counted on them.
+TEST_F(DamagedFiles, DamagedJournals) {
+  const QByteArray stats = doc(day(hours(24).constData()));
+  const QByteArray goodJournal = "{\"days\":{\"2021-05-05\":" + day(hours(24).constData()) + "}}";
+  const QByteArray damaged[] = {
+      goodJournal.left(goodJournal.size() - 3),
+      "",
+      "{\"days\":{\"2021-05-05\":{\"total\":1}}}",
+      QByteArray("\x00\x01 not json", 11),
+      "{\"days\":{},\"added\":[1]}",
+  };
+  for (const QByteArray& bytes : damaged) {
+    SCOPED_TRACE(bytes.toStdString());
+    Session s;
+    ASSERT_TRUE(s.ok());
+    platform::Defaults(s.defaultsPath()).setBool("autoTestOn", false);
+    writeFile(s.statsPath(), stats);
+    writeFile(s.statsPath() + ".journal", bytes);
+
+    typeAndEnd(s, "fresh words ");
+
+    const QStringList set = aside(s.statsPath() + ".journal");
+    ASSERT_EQ(set.size(), 1);
+    EXPECT_EQ(readAll(s.dataDir() + "/" + set[0]), bytes) << "the damaged journal was not kept whole";
+    EXPECT_TRUE(aside(s.statsPath()).isEmpty());
+    EXPECT_FALSE(QFile::exists(s.statsPath() + ".journal")) << "quitting folds the journal";
+    const auto after = StatsFile::decodeSaved(readAll(s.statsPath()));
+    ASSERT_TRUE(after);
+    ASSERT_EQ(after->size(), 2u);
+    EXPECT_EQ(after->at("2021-05-04"), StatsFile::decodeSaved(stats)->at("2021-05-04"));
+    EXPECT_EQ(std::prev(after->end())->second.words.count("fresh"), 1);
+  }
+}
+
+// A journal left by a run that was killed: its records are read over
+// stats.json's, and quitting folds them in.
+TEST_F(DamagedFiles, AJournalLeftByAKilledRunIsReadBack) {
+  Session s;
+  ASSERT_TRUE(s.ok());
+  platform::Defaults(s.defaultsPath()).setBool("autoTestOn", false);
+  writeFile(s.statsPath(), doc(day(hours(24).constData())));
+  const QByteArray newer = day(hours(24).constData()).replace("\"kept\":3", "\"kept\":9");
+  writeFile(s.statsPath() + ".journal", "{\"days\":{\"2021-05-04\":" + newer + "}}");
+
+  typeAndEnd(s, "fresh ");
+
+  EXPECT_FALSE(QFile::exists(s.statsPath() + ".journal"));
+  const auto after = StatsFile::decodeSaved(readAll(s.statsPath()));
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after->size(), 2u);
+  EXPECT_EQ(after->at("2021-05-04").words.count("kept"), 9);
+}
+
 TEST_F(DamagedFiles, OldLayoutIsFiledUnderTodayAndAddedTo) {
   Session s;
   ASSERT_TRUE(s.ok());

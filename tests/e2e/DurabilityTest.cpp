@@ -1,8 +1,9 @@
 // Durability: the real binary killed with SIGKILL at random moments — many
-// of them while it writes stats.json — over a bounded time. After every
-// kill the file must still decode, keep every earlier day unchanged, and
-// hold all of today's typing except at most the last 5 seconds (the save
-// period) of it.
+// of them while it writes its journal, and some while it folds the journal
+// into stats.json on the way out — over a bounded time. After every kill
+// stats.json and the journal must still decode, and read together (as the
+// app reads them) keep every earlier day unchanged and hold all of today's
+// typing except at most the last 5 seconds (the save period) of it.
 #include "Session.h"
 
 #include "platform/Defaults.h"
@@ -16,6 +17,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,13 @@ QByteArray readAll(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// New temporary files of `pattern` in `dir`, not among `stale`.
+bool newTemporary(const QString& dir, const QString& pattern, const QStringList& stale) {
+  for (const QString& f : QDir(dir).entryList({pattern}, QDir::Files))
+    if (!stale.contains(f)) return true;
+  return false;
+}
+
 TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds) {
   const QString missing = e2e::missingTools(true);
   if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString();
@@ -90,7 +101,7 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
   QRandomGenerator random(20261216);
   QElapsedTimer budget;
   budget.start();
-  int rounds = 0, killsInSave = 0;
+  int rounds = 0, killsInSave = 0, killsInFold = 0;
   int64_t saved = 0;  // today's presses in the file before the round
 
   while (budget.elapsed() < 60000 || rounds < 3) {
@@ -100,13 +111,15 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
     QThread::msleep(300);
     s.xdotool({"windowfocus", "--sync", QString::number(entry->id)});
 
-    // Odd rounds kill at a random moment, even ones as soon as a save is
-    // seen writing its temporary file (after the first period, when there
-    // is something to save).
-    const bool inSave = rounds % 2 == 0;
-    // Temporary files of saves cut short in earlier rounds stay behind; a
-    // save under way is a new one.
-    const QStringList stale = QDir(s.dataDir()).entryList({"stats.json.tmp-*"}, QDir::Files);
+    // Rounds kill in turn at a random moment; as soon as a save is seen
+    // writing the journal's temporary file (after the first period, when
+    // there is something to save); or after SIGTERM at a random moment, as
+    // soon as the fold on the way out is seen writing stats.json's.
+    const int kind = rounds % 3;
+    const bool inSave = kind == 2, inFold = kind == 0;
+    // Temporary files of writes cut short in earlier rounds stay behind
+    // until the next start; a write under way is a new one.
+    const QStringList stale = QDir(s.dataDir()).entryList({"stats.json.tmp-*", "stats.json.journal.tmp-*"}, QDir::Files);
     const qint64 killAt = 300 + random.bounded(9000);
     QElapsedTimer round;
     round.start();
@@ -126,12 +139,18 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
       }
       const qint64 now = round.elapsed();
       if (inSave) {
-        if (now > kPeriodMs)
-          for (const QString& f : QDir(s.dataDir()).entryList({"stats.json.tmp-*"}, QDir::Files))
-            sawSave = sawSave || !stale.contains(f);
+        if (now > kPeriodMs) sawSave = newTemporary(s.dataDir(), "stats.json.journal.tmp-*", stale);
         killed = sawSave || now > 3 * kPeriodMs;
       } else {
         killed = now >= killAt;
+      }
+      if (killed && inFold) {
+        ::kill(static_cast<pid_t>(s.app().processId()), SIGTERM);
+        QElapsedTimer quitting;
+        quitting.start();
+        while (!newTemporary(s.dataDir(), "stats.json.tmp-*", stale) && quitting.elapsed() < 2000 && s.running())
+          QThread::usleep(200);
+        if (s.running() && newTemporary(s.dataDir(), "stats.json.tmp-*", stale)) ++killsInFold;
       }
       if (killed) {
         s.kill();
@@ -140,10 +159,15 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
         typing.waitForFinished(5000);
         const int64_t upToKill = typed + chunk.size();  // a chunk may have been under way
 
-        // The file decodes with the app's own reader, keeps the earlier year
+        // The files decode with the app's own reader, keep the earlier year
         // exactly, and today's presses are all there but the last period's.
-        const std::optional<std::map<QString, Day>> days = StatsFile::decodeSaved(readAll(s.statsPath()));
+        std::optional<std::map<QString, Day>> days = StatsFile::decodeSaved(readAll(s.statsPath()));
         ASSERT_TRUE(days) << "round " << rounds << ": stats.json does not decode";
+        if (QFile::exists(s.statsPath() + ".journal")) {
+          auto journal = StatsFile::decodeJournal(readAll(s.statsPath() + ".journal"));
+          ASSERT_TRUE(journal) << "round " << rounds << ": the journal does not decode";
+          StatsFile::applyJournal(*days, std::move(*journal));
+        }
         std::map<QString, Day> today = *days;
         for (const auto& [key, day] : earlier) {
           ASSERT_TRUE(today.count(key)) << key.toStdString();
@@ -158,14 +182,15 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
           if (ms < at - kPeriodMs - kSlackMs) mustHave = n;
         EXPECT_GE(total, saved + mustHave) << "round " << rounds << " killed at " << at << " ms";
         EXPECT_LE(total, saved + upToKill) << "round " << rounds;
-        EXPECT_TRUE(QDir(s.dataDir()).entryList({"stats.json.unreadable-*"}).isEmpty());
+        EXPECT_TRUE(QDir(s.dataDir()).entryList({"stats.json.unreadable-*", "stats.json.journal.unreadable-*"}).isEmpty());
         saved = total;
       }
     }
   }
-  std::printf("%d rounds, %d killed inside a save\n", rounds, killsInSave);
+  std::printf("%d rounds, %d killed inside a save, %d inside a fold\n", rounds, killsInSave, killsInFold);
   EXPECT_GE(rounds, 4);
   EXPECT_GE(killsInSave, 1) << "no kill landed inside a save";
+  EXPECT_GE(killsInFold, 1) << "no kill landed inside a fold";
 }
 
 }  // namespace

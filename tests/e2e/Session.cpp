@@ -132,7 +132,9 @@ void Session::runAppAs(unsigned uid, unsigned gid) {
 }
 
 bool Session::launch(const QStringList& args) {
-  app_.setProcessEnvironment(env());
+  QProcessEnvironment e = env();
+  e.insert(appEnv_);
+  app_.setProcessEnvironment(e);
   if (appUser_) {
     const auto [uid, gid] = *appUser_;
     app_.setChildProcessModifier([uid, gid] {

@@ -66,6 +66,8 @@ class Session {
   // Later launches run the app as this user and group (the session's folders
   // are handed to them); needs root.
   void runAppAs(unsigned uid, unsigned gid);
+  // Later launches get this variable too (LD_PRELOAD of a fault shim…).
+  void setAppEnv(const QString& name, const QString& value) { appEnv_.insert(name, value); }
   QProcess& app() { return app_; }
   bool running() const { return app_.state() == QProcess::Running; }
   // Sends `signal` and waits for the exit; false when it did not end in time.
@@ -112,6 +114,7 @@ class Session {
   QProcess xvfb_, trayer_, app_;
   std::vector<std::unique_ptr<QProcess>> clients_;
   std::optional<std::pair<unsigned, unsigned>> appUser_;
+  QProcessEnvironment appEnv_;
 };
 
 }  // namespace e2e

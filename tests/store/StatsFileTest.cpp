@@ -238,29 +238,21 @@ TEST_F(StatsFileTest, SaveAndLoadRoundTripWithPrivateModes) {
   EXPECT_EQ(r.days, days);
 }
 
-TEST_F(StatsFileTest, IncrementalSavesMatchAFullEncoding) {
+// A save streams its document a chunk at a time: the file is the same bytes
+// as one encoding of the whole, across many chunk boundaries.
+TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncoding) {
   StatsFile file(path());
   std::map<QString, Day> days;
-  for (int d = 1; d <= 9; ++d) {
+  for (int d = 0; d < 800; ++d) {
     Day day = richDay();
-    day.total = d;
-    days[QStringLiteral("2024-03-0%1").arg(d)] = day;
+    for (int w = 0; w < 300; ++w) day.words.add("w" + std::to_string(d * 300 + w), w + 1);
+    days[QDate(2020, 1, 1).addDays(d).toString(u"yyyy-MM-dd")] = day;
   }
   ASSERT_EQ(file.save(days), StatsFile::Saved::written);
-  EXPECT_EQ(readAll(path()), StatsFile::encode(days));
-
-  days[u"2024-03-09"_qs].words.add("today", 1);  // today's record changes
-  file.markChanged(u"2024-03-09"_qs);
-  days[u"2024-03-10"_qs] = richDay();  // a new day
-  file.markChanged(u"2024-03-10"_qs);
-  days.erase(u"2024-03-02"_qs);  // a removed day
-  ASSERT_EQ(file.save(days), StatsFile::Saved::written);
-  EXPECT_EQ(readAll(path()), StatsFile::encode(days));
-
-  days.clear();  // reset
-  file.forgetAll();
-  ASSERT_EQ(file.save(days), StatsFile::Saved::written);
-  EXPECT_EQ(readAll(path()), QByteArray("{\"days\":{}}"));
+  const QByteArray bytes = readAll(path());
+  ASSERT_GT(bytes.size(), 3 << 20);
+  EXPECT_EQ(bytes, StatsFile::encode(days));
+  EXPECT_EQ(StatsFile::decodeSaved(bytes), days);
 }
 
 TEST_F(StatsFileTest, EncodingFailureWritesNothing) {

@@ -1,0 +1,214 @@
+// The disk failing under the real binary: a full disk, a statistics file
+// that cannot be read for a while, a stored count at the 64-bit limit.
+// Faults come from a preloaded shim (velquist_faultshim) switched by flag
+// files, so the tests need no privileges. Nothing typed may be lost, and
+// nothing the user had may be replaced.
+#include "Session.h"
+
+#include "platform/Defaults.h"
+#include "store/StatsFile.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+
+using e2e::Session;
+using e2e::waitUntil;
+using e2e::XWindow;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(path.section('/', 0, -2));
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+void touch(const QString& path) { writeFile(path, ""); }
+
+// The statistics as the app reads them back: stats.json with the journal's
+// records over it. Nothing when either does not decode.
+std::optional<std::map<QString, Day>> stored(Session& s) {
+  auto days = StatsFile::decodeSaved(readAll(s.statsPath()));
+  if (!days) return std::nullopt;
+  if (QFile::exists(s.statsPath() + ".journal")) {
+    auto journal = StatsFile::decodeJournal(readAll(s.statsPath() + ".journal"));
+    if (!journal) return std::nullopt;
+    StatsFile::applyJournal(*days, std::move(*journal));
+  }
+  return days;
+}
+
+Day earlierDay() {
+  Day d;
+  d.keys = {{4, 7}};
+  d.words.add("kept", 3);
+  d.total = 7;
+  d.wordCount = 3;
+  d.sentences = 1;
+  d.chars = 7;
+  d.active = 2.5;
+  d.peak = 44;
+  d.hours[2] = 7;
+  return d;
+}
+const QString kEarlier = QStringLiteral("2021-05-04");
+
+class StorageFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const QString missing = e2e::missingTools(false);
+    if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString();
+    ASSERT_TRUE(s_.ok());
+    platform::Defaults(s_.defaultsPath()).setBool("autoTestOn", false);
+    s_.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
+    s_.setAppEnv("VELQUIST_FAULT_FULL", full());
+    s_.setAppEnv("VELQUIST_FAULT_EIO", "stats.json:" + failing());
+  }
+
+  QString full() const { return s_.home() + "/disk-is-full"; }
+  QString failing() const { return s_.home() + "/reads-fail"; }
+
+  // Starts the app (no tray: the dashboard shows once it is up) and a text
+  // entry to type into.
+  void start() {
+    ASSERT_TRUE(s_.launch());
+    ASSERT_TRUE(waitUntil([&] { return s_.dashboard().has_value(); }, 15000))
+        << "no dashboard: the app did not come up";
+    if (!entry_) {
+      s_.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s_.home() + "/typed.txt"});
+      ASSERT_TRUE(waitUntil(
+          [&] {
+            for (const XWindow& w : s_.windows())
+              if (w.title == "Text Entry" && w.viewable) entry_ = w;
+            return entry_.has_value();
+          },
+          10000));
+    }
+  }
+  void type(const QString& text) {
+    s_.typeInto(*entry_, text);
+    QThread::msleep(300);
+  }
+  // Long enough for the 5-second tick to have run.
+  static void waitForATick() { QThread::msleep(6000); }
+  void end() {
+    ASSERT_TRUE(s_.running()) << "the app ended by itself";
+    ASSERT_TRUE(s_.signalAndWait(SIGTERM));
+    EXPECT_EQ(s_.app().exitStatus(), QProcess::NormalExit) << "crashed";
+  }
+  QStringList aside() const {
+    return QDir(s_.dataDir()).entryList({"stats.json.unreadable-*", "stats.json.journal.unreadable-*"}, QDir::Files);
+  }
+  static int64_t totalOf(const std::map<QString, Day>& days) {
+    int64_t total = 0;
+    for (const auto& [key, day] : days)
+      if (key != kEarlier) total += day.total;
+    return total;
+  }
+
+  Session s_;
+  std::optional<XWindow> entry_;
+};
+
+// Keys typed while the disk is full are saved once there is room: the failed
+// save keeps them, and ending the app tries once more.
+TEST_F(StorageFaults, KeysTypedWhileTheDiskIsFullAreSavedWhenThereIsRoom) {
+  start();
+  type("ab c");  // 4 key-downs
+  ASSERT_TRUE(waitUntil([&] { return stored(s_) && totalOf(*stored(s_)) == 4; }, 8000));
+  touch(full());
+  type("defg hij");  // 8 more
+  waitForATick();    // a save fails
+  QFile::remove(full());
+  end();  // at once: the save on quit must bring them
+
+  const auto days = stored(s_);
+  ASSERT_TRUE(days);
+  EXPECT_EQ(totalOf(*days), 12);
+  EXPECT_FALSE(QFile::exists(s_.statsPath() + ".journal")) << "quitting folds the journal into stats.json";
+}
+
+// A statistics file that cannot be read for a while is never replaced nor
+// set aside; what was counted meanwhile is added to it once it reads —
+// while the app runs, or at a later start when the app ended first.
+TEST_F(StorageFaults, AFileThatCannotBeReadForAWhileIsKeptAndAddedTo) {
+  struct Row {
+    const char* name;
+    bool readsBeforeTheEnd;
+  };
+  for (const Row row : {Row{"reads again while running", true}, Row{"reads again at the next start", false}}) {
+    SCOPED_TRACE(row.name);
+    for (const QString& f : QDir(s_.dataDir()).entryList(QDir::Files)) QFile::remove(s_.dataDir() + "/" + f);
+    const QByteArray history = StatsFile::encode({{kEarlier, earlierDay()}});
+    writeFile(s_.statsPath(), history);
+    touch(failing());
+
+    start();
+    type("one two ");
+    waitForATick();
+    EXPECT_EQ(readAll(s_.statsPath()), history) << "replaced while it could not be read";
+    EXPECT_TRUE(aside().isEmpty());
+    if (row.readsBeforeTheEnd) {
+      QFile::remove(failing());
+      waitForATick();
+    } else {
+      end();
+      EXPECT_EQ(readAll(s_.statsPath()), history);
+      QFile::remove(failing());
+      start();
+    }
+    type("three ");
+    end();
+
+    EXPECT_TRUE(aside().isEmpty());
+    const auto days = StatsFile::decodeSaved(readAll(s_.statsPath()));
+    ASSERT_TRUE(days) << "stats.json does not decode";
+    ASSERT_EQ(days->size(), 2u);
+    EXPECT_EQ(days->at(kEarlier), earlierDay());
+    const Day& today = std::prev(days->end())->second;
+    for (const char* word : {"one", "two", "three"}) EXPECT_EQ(today.words.count(word), 1) << word;
+    EXPECT_EQ(today.total, 14);
+  }
+}
+
+// A stored count at the 64-bit limit stays there when typed onto; no total
+// turns negative.
+TEST_F(StorageFaults, ACountAtTheLimitStaysAtTheLimit) {
+  Day atLimit;
+  atLimit.keys = {{0, INT64_MAX - 1}};  // key code 0 is the A key
+  atLimit.words.add("aa", INT64_MAX);
+  atLimit.total = atLimit.chars = atLimit.hours[0] = INT64_MAX - 1;
+  atLimit.wordCount = INT64_MAX;
+  const QString today = QDate::currentDate().toString(u"yyyy-MM-dd");
+  writeFile(s_.statsPath(), StatsFile::encode({{today, atLimit}}));
+
+  start();
+  type("aa ");
+  end();
+
+  const auto days = stored(s_);
+  ASSERT_TRUE(days);
+  ASSERT_TRUE(days->count(today)) << "typed across midnight: run again";
+  const Day& d = days->at(today);
+  EXPECT_EQ(d.keys.at(0), INT64_MAX);
+  EXPECT_EQ(d.words.count("aa"), INT64_MAX);
+  EXPECT_EQ(d.total, INT64_MAX);
+  EXPECT_EQ(d.chars, INT64_MAX);
+  EXPECT_EQ(d.wordCount, INT64_MAX);
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// FaultShim: an LD_PRELOAD library that makes the disk misbehave for the
+// app under test, switched on and off by the test through flag files:
+//
+//   VELQUIST_FAULT_FULL=<flag>      while <flag> exists, writing to any
+//                                   regular file fails with ENOSPC (a full
+//                                   disk); sockets and pipes still work.
+//   VELQUIST_FAULT_EIO=<name>:<flag> while <flag> exists, opening a file
+//                                   whose path ends in "/<name>" fails with
+//                                   EIO (a failing disk).
+#include <dlfcn.h>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace {
+
+int exists(const char* path) { return path && access(path, F_OK) == 0; }
+
+int diskFull(int fd) {
+  struct stat st;
+  return exists(getenv("VELQUIST_FAULT_FULL")) && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int readFails(const char* path) {
+  const char* spec = getenv("VELQUIST_FAULT_EIO");
+  if (!spec || !path) return 0;
+  const char* colon = strchr(spec, ':');
+  if (!colon || !exists(colon + 1)) return 0;
+  const size_t nameLen = static_cast<size_t>(colon - spec), pathLen = strlen(path);
+  return pathLen > nameLen && path[pathLen - nameLen - 1] == '/' &&
+         strncmp(path + pathLen - nameLen, spec, nameLen) == 0;
+}
+
+mode_t modeArg(int flags, va_list ap) {
+  return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
+}
+
+}  // namespace
+
+#define NEXT(name) (reinterpret_cast<decltype(&name)>(dlsym(RTLD_NEXT, #name)))
+
+extern "C" {
+
+ssize_t write(int fd, const void* buf, size_t n) {
+  if (diskFull(fd)) return errno = ENOSPC, -1;
+  return NEXT(write)(fd, buf, n);
+}
+
+ssize_t writev(int fd, const struct iovec* iov, int count) {
+  if (diskFull(fd)) return errno = ENOSPC, -1;
+  return NEXT(writev)(fd, iov, count);
+}
+
+int open(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = modeArg(flags, ap);
+  va_end(ap);
+  if (readFails(path)) return errno = EIO, -1;
+  return NEXT(open)(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = modeArg(flags, ap);
+  va_end(ap);
+  if (readFails(path)) return errno = EIO, -1;
+  return NEXT(open64)(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = modeArg(flags, ap);
+  va_end(ap);
+  if (readFails(path)) return errno = EIO, -1;
+  return NEXT(openat)(dir, path, flags, mode);
+}
+
+int openat64(int dir, const char* path, int flags, ...) {
+  va_list ap;
+  va_start(ap, flags);
+  const mode_t mode = modeArg(flags, ap);
+  va_end(ap);
+  if (readFails(path)) return errno = EIO, -1;
+  return NEXT(openat64)(dir, path, flags, mode);
+}
+
+}  // extern "C"
