@@ -6,6 +6,7 @@
 #include "dashboard/Cards.h"
 #include "dashboard/TextLine.h"
 #include "dashboard/WordsChart.h"
+#include "platform/OnScreen.h"
 #include "platform/Theme.h"
 #include "store/Store.h"
 
@@ -104,11 +105,21 @@ void AnalyticsPage::setScope(const Scope& scope) {
 }
 
 void AnalyticsPage::scheduleRefresh() {
+  if (!platform::onScreen(*this)) {
+    stale_ = true;
+    return;
+  }
   if (!frame_.isActive()) frame_.start();
+}
+
+void AnalyticsPage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (stale_) refresh();
 }
 
 void AnalyticsPage::refresh() {
   frame_.stop();
+  stale_ = false;
   AnalyticsFigures f = data_.compute(scope_);
   byMonth_ = f.byMonth;
   series_ = std::move(f.series);

@@ -12,7 +12,9 @@
 // answers with setScope().
 //
 // A store change only marks the page stale and starts a 16 ms single-shot
-// timer, so a burst of key presses costs one refresh; a refresh hands each
+// timer, so a burst of key presses costs one refresh; while the page is off
+// screen (window closed or minimised) a change only marks it stale and it
+// catches up when shown again; a refresh hands each
 // card its data and every card repaints only what changed. The period's
 // figures come from AnalyticsData, which keeps the long periods' history
 // between refreshes.
@@ -85,6 +87,9 @@ class AnalyticsPage : public QWidget {
   static constexpr int kFrameMs = 16;
   static constexpr int kCalendarWidth = 300;
 
+ protected:
+  void showEvent(QShowEvent* e) override;
+
  private:
   void scheduleRefresh();
   void showWordsSelection();
@@ -97,6 +102,7 @@ class AnalyticsPage : public QWidget {
   ScopeSetter setScope_;
   AnalyticsData data_;
   QTimer frame_;
+  bool stale_ = false;
 
   std::optional<double> wordsDate_, speedDate_;
   std::optional<QString> weekday_, keyName_;

@@ -5,6 +5,7 @@
 #include "dashboard/KeyboardBlock.h"
 #include "dashboard/OverviewText.h"
 #include "dashboard/Words.h"
+#include "platform/OnScreen.h"
 #include "store/Store.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ void Overview::setScope(const Scope& scope) {
 }
 
 void Overview::scheduleRefresh() {
-  if (!isVisible()) {
+  if (!platform::onScreen(*this)) {
     stale_ = true;
     return;
   }
@@ -91,12 +92,15 @@ void Overview::refresh() {
 
   keyboard_->setCounts(aggregate.keys);
 
+  // Every counted word also counts in wordCount, so an unchanged count means
+  // unchanged words. The ranking reads the period's leading words, not the
+  // whole vocabulary.
   const std::vector<QString> today = store_.lastDays(1);
-  WordsSource source{scope_, today.empty() ? QString() : today.front(),
-                     aggregate.wordCount, aggregate.words.size()};
+  WordsSource source{scope_, today.empty() ? QString() : today.front(), aggregate.wordCount};
   if (source != wordsSource_) {
     wordsSource_ = source;
-    words_->setItems(topWords(aggregate.words, kTopWords), aggregate.wordCount);
+    words_->setItems(topWords(store_.leadingWords(scope_, kTopWords), kTopWords),
+                     aggregate.wordCount);
   }
 
   hours_.assign(aggregate.hours.begin(), aggregate.hours.begin() + 24);

@@ -7,9 +7,9 @@
 // of key-downs costs one refresh. A refresh touches only the parts whose data
 // changed (the word ranking is redone only when the period's words can have
 // changed) and keeps no copy of the period's aggregate afterwards, so the
-// store can keep updating its own sums in place. While the page is hidden
-// (the window closed) store changes only mark it stale; it catches up when
-// it is shown again.
+// store can keep updating its own sums in place. While the page is off
+// screen (the window closed or minimised) store changes only mark it stale;
+// it catches up when it is shown again.
 #pragma once
 
 #include "dashboard/RankedWords.h"
@@ -83,7 +83,6 @@ class Overview : public QWidget {
     Scope scope;
     QString today;
     int64_t wordCount = -1;
-    size_t distinct = 0;
     bool operator==(const WordsSource&) const = default;
   };
   std::optional<WordsSource> wordsSource_;

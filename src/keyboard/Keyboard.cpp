@@ -1,7 +1,9 @@
 #include "keyboard/Keyboard.h"
 
+#include "keyboard/CapSprite.h"
 #include "keyboard/HeatLayer.h"
 #include "keyboard/Keys.h"
+#include "platform/OnScreen.h"
 #include "platform/Theme.h"
 #include "store/LiveKeys.h"
 
@@ -38,12 +40,6 @@ const QEasingCurve& easeOut() {
 QColor withAlpha(QColor c, double alpha) {
   c.setAlphaF(static_cast<float>(alpha));
   return c;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-  auto lerp = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
-  return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
-                          lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
 }
 
 QColor toneColor(heatmap::LabelTone tone) {
@@ -179,6 +175,10 @@ void Keyboard::repaintCap(KeyCode code) {
 }
 
 void Keyboard::liveKeysChanged() {
+  if (!platform::onScreen(*this)) {
+    liveStale_ = true;
+    return;
+  }
   const std::set<KeyCode>& down = live_.down();
   const qint64 now = clock_.elapsed();
   bool visible = false;
@@ -280,6 +280,17 @@ void Keyboard::mouseMoveEvent(QMouseEvent* e) { pointerAt(e->position()); }
 void Keyboard::leaveEvent(QEvent*) { pointerAt(std::nullopt); }
 
 void Keyboard::resizeEvent(QResizeEvent*) { heatImage_ = QImage(); }
+
+void Keyboard::showEvent(QShowEvent*) {
+  if (!liveStale_) return;
+  liveStale_ = false;
+  // The keys down now, at rest, as a keyboard built now shows them.
+  frame_.stop();
+  presses_.clear();
+  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
+  caps_.invalidateAll();
+  update();
+}
 
 std::optional<Keyboard::Tooltip> Keyboard::tooltip() const {
   if (!hovered_) return std::nullopt;
@@ -403,19 +414,28 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
   p.scale(s, s);
   p.translate(-r.center());
 
+  if (pressed > 0) {
+    // A pressed or moving cap: the frames of its animation reuse its sprite.
+    const CapSpriteLook look{capFill(t, heatmap_), toneColor(heatmap::labelTone(false, t, heatmap_))};
+    const double dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
+    CapSprite& sprite = sprites_[code];
+    if (!sprite.matches(r.size(), facesMargin_, dpr, look))
+      sprite = CapSprite(r.size(), facesMargin_, dpr, look, withAlpha(primary, 0.9), face.font,
+                         face.label);
+    sprite.paint(p, r, pressed);
+    if (hovered_ == code) strokeInside(p, r, primary, 2);
+    p.restore();
+    return;
+  }
+
   p.setPen(Qt::NoPen);
   p.setBrush(capFill(t, heatmap_));
   p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
-  if (pressed > 0) {
-    p.setBrush(withAlpha(primary, 0.9 * pressed));
-    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
-  }
   if (hovered_ == code) strokeInside(p, r, primary, 2);
 
   if (!face.label.isEmpty()) {
-    const QColor up = toneColor(heatmap::labelTone(false, t, heatmap_));
     p.setFont(face.font);
-    p.setPen(mix(up, Qt::black, pressed));
+    p.setPen(toneColor(heatmap::labelTone(false, t, heatmap_)));
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, face.label);
   }
   p.restore();

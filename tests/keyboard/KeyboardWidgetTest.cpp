@@ -139,7 +139,8 @@ TEST_F(KeyboardWidgetTest, LiveKeysDrawnPressed) {
   // The first pixel row of the cap, mostly inside it, at mid-width; the
   // pressed cap's top edge lies 1.6 points lower.
   const QPoint edge(int(r.center().x()), int(r.top() + 0.5));
-  const QPoint centre = r.center().toPoint();
+  // Inside the cap, pressed or not, and clear of its label.
+  const QPoint centre(int(r.center().x()), int(r.top() + r.height() / 4));
   QImage before = k->grab().toImage();
 
   live_.keyDown(0);
