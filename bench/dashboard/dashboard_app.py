@@ -32,6 +32,7 @@ ANALYTICS_ROW = (70, 51)
 ALL_TIME_SEGMENT = (1049, 25)
 LOGIN_MARKER = "--login"
 TYPING_SECONDS = 30
+WINDOW_SECONDS = 35  # the typing, its last frames and time-outs, 7 ticks
 RATE = 10.0
 
 
@@ -95,9 +96,13 @@ def settle(apps, seconds=3.0, quiet=0.05):
 
 
 def typing_ratio(display, apps):
+    # The window spans a whole number of the store's 5-second ticks, so each
+    # instance saves the same number of times in it (a save costs far more
+    # than a key press).
+    begun = time.monotonic()
     before = apprun.sample(apps, lambda a: a.main_cpu())
     display.type_for(TYPING_SECONDS, RATE)
-    time.sleep(0.5)  # the last frames and time-outs of the typed keys
+    time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
     after = apprun.sample(apps, lambda a: a.main_cpu())
     shown, hidden = (after[i] - before[i] for i in range(2))
     return shown / max(hidden, 1.0 / apprun.TICKS)

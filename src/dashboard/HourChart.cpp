@@ -82,6 +82,11 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
 
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
+  // The grid drawn by drawBackground is kept as pixels: a bar changing on a
+  // key press then repaints the bar over them instead of ruling the grid
+  // again. It is drawn again when the scale or the plot area changes.
+  setCacheMode(QGraphicsView::CacheBackground);
+  connect(chart, &QChart::plotAreaChanged, this, [this] { resetCachedContent(); });
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QStringLiteral("background: transparent"));
   setMouseTracking(true);
@@ -117,6 +122,7 @@ void HourChart::applyScale() {
   for (int64_t v = 0; v <= scale_.max; v += scale_.step)
     yAxis_->append(format::grouped(v), double(v));
   yAxis_->setRange(0, double(scale_.max));
+  resetCachedContent();
 }
 
 void HourChart::setSelected(std::optional<int> hour) {

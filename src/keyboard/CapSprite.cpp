@@ -47,12 +47,27 @@ CapSprite::CapSprite(QSizeF size, double margin, double dpr, const CapSpriteLook
 void CapSprite::paint(QPainter& p, const QRectF& rect, double amount) const {
   const QRectF target(rect.topLeft() - QPointF(margin_, margin_),
                       QSizeF(rest_.width() / dpr_, rest_.height() / dpr_));
+  // The image's own edges lie in its transparent margin: no antialiasing is
+  // needed, so each scan line is one span. Drawn in bands of a few dozen
+  // scan lines, each fill stays below the size that the raster engine
+  // splits across its thread pool.
+  constexpr double kBandPixels = 48;
+  const double band = kBandPixels / dpr_;
   p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(target, rest_);
-  if (amount > 0) {
-    p.setOpacity(p.opacity() * std::min(amount, 1.0));
-    p.drawImage(target, down_);
+  const double opacity = p.opacity();
+  for (double y = target.top(); y < target.bottom(); y += band) {
+    p.save();
+    p.setClipRect(QRectF(target.left(), y, target.width(), std::min(band, target.bottom() - y)),
+                  Qt::IntersectClip);
+    p.setOpacity(opacity);
+    p.drawImage(target, rest_);
+    if (amount > 0) {
+      p.setOpacity(opacity * std::min(amount, 1.0));
+      p.drawImage(target, down_);
+    }
+    p.restore();
   }
   p.restore();
 }
