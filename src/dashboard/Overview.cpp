@@ -5,6 +5,7 @@
 #include "dashboard/KeyboardBlock.h"
 #include "dashboard/OverviewText.h"
 #include "dashboard/Words.h"
+#include "platform/FrameClock.h"
 #include "platform/OnScreen.h"
 #include "store/Store.h"
 
@@ -49,12 +50,11 @@ Overview::Overview(Store& store, platform::Defaults& defaults, LiveKeys& live,
   bottom->addWidget(hourBlock_, 1, Qt::AlignTop);
   layout->addLayout(bottom);
 
-  frame_.setSingleShot(true);
-  frame_.setInterval(kFrameMs);
-  connect(&frame_, &QTimer::timeout, this, [this] { refresh(); });
   connect(&store_, &Store::daysChanged, this, [this] { scheduleRefresh(); });
   refresh();
 }
+
+bool Overview::refreshPending() const { return platform::FrameClock::shared().pending(this); }
 
 void Overview::setScope(const Scope& scope) {
   if (scope == scope_) return;
@@ -67,7 +67,7 @@ void Overview::scheduleRefresh() {
     stale_ = true;
     return;
   }
-  if (!frame_.isActive()) frame_.start();
+  platform::FrameClock::shared().request(this, [this] { refresh(); });
 }
 
 void Overview::showEvent(QShowEvent* e) {
@@ -76,7 +76,7 @@ void Overview::showEvent(QShowEvent* e) {
 }
 
 void Overview::refresh() {
-  frame_.stop();
+  platform::FrameClock::shared().cancel(this);
   stale_ = false;
   const Day aggregate = store_.total(scope_);
   std::optional<Day> yesterday;

@@ -3,6 +3,7 @@
 #include "keyboard/CapSprite.h"
 #include "keyboard/HeatLayer.h"
 #include "keyboard/Keys.h"
+#include "platform/FrameClock.h"
 #include "platform/OnScreen.h"
 #include "platform/Theme.h"
 #include "store/LiveKeys.h"
@@ -90,11 +91,6 @@ Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(liv
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   clock_.start();
-  frame_.setInterval(16);
-  connect(&frame_, &QTimer::timeout, this, [this] {
-    updateAnimatingCaps();
-    if (!animating()) frame_.stop();
-  });
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
   for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
   deriveFromCounts();
@@ -192,9 +188,14 @@ void Keyboard::liveKeysChanged() {
   for (KeyCode k : down) toggle(k, true);
   for (auto& [k, p] : presses_)
     if (p.to == 1 && !down.contains(k)) toggle(k, false);
-  if (!visible) return;
-  if (!frame_.isActive()) frame_.start();
-  updateAnimatingCaps();
+  if (visible) requestFrame();
+}
+
+void Keyboard::requestFrame() {
+  platform::FrameClock::shared().request(this, [this] {
+    updateAnimatingCaps();
+    if (animating()) requestFrame();
+  });
 }
 
 void Keyboard::updateAnimatingCaps() {
@@ -285,7 +286,7 @@ void Keyboard::showEvent(QShowEvent*) {
   if (!liveStale_) return;
   liveStale_ = false;
   // The keys down now, at rest, as a keyboard built now shows them.
-  frame_.stop();
+  platform::FrameClock::shared().cancel(this);
   presses_.clear();
   for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
   caps_.invalidateAll();

@@ -25,7 +25,6 @@
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -107,6 +106,8 @@ class Keyboard : public QWidget {
   bool animating() const;
 
   void updateAnimatingCaps();
+  // Asks the shared frame clock for the next animation frame.
+  void requestFrame();
   // What a cap shows that follows from the layout and the area's size alone.
   struct CapFace {
     QRectF rect;  // area coordinates
@@ -150,6 +151,5 @@ class Keyboard : public QWidget {
   mutable std::map<KeyCode, CapSprite> sprites_;
   QElapsedTimer clock_;
   qint64 lastFrameMs_ = 0;  // when animating caps were last repainted
-  QTimer frame_;  // ticks while a key animates
   bool liveStale_ = false;  // LiveKeys changed while off screen
 };
