@@ -105,6 +105,8 @@ def typing_ratio(display, apps):
     time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
     after = apprun.sample(apps, lambda a: a.main_cpu())
     shown, hidden = (after[i] - before[i] for i in range(2))
+    print("typing: dashboard %.2f s, no window %.2f s of main-thread CPU" % (shown, hidden),
+          file=sys.stderr)
     return shown / max(hidden, 1.0 / apprun.TICKS)
 
 
