@@ -6,6 +6,19 @@
 
 #include <cmath>
 
+void paintInBands(QPainter& p, const QRectF& area, double dpr,
+                  const std::function<void()>& draw) {
+  constexpr double kBandPixels = 48;
+  const double band = kBandPixels / dpr;
+  for (double y = area.top(); y < area.bottom(); y += band) {
+    p.save();
+    p.setClipRect(QRectF(area.left(), y, area.width(), std::min(band, area.bottom() - y)),
+                  Qt::IntersectClip);
+    draw();
+    p.restore();
+  }
+}
+
 namespace {
 
 QImage drawCap(QSizeF size, double margin, double dpr, const QColor& fill,
@@ -21,12 +34,14 @@ QImage drawCap(QSizeF size, double margin, double dpr, const QColor& fill,
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF r(QPointF(margin, margin), size);
   p.setPen(Qt::NoPen);
-  p.setBrush(fill);
-  p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
-  if (overlay) {
-    p.setBrush(*overlay);
+  paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] {
+    p.setBrush(fill);
     p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
-  }
+    if (overlay) {
+      p.setBrush(*overlay);
+      p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+    }
+  });
   if (!label.isEmpty()) {
     p.setFont(font);
     p.setPen(labelColor);
@@ -48,26 +63,18 @@ void CapSprite::paint(QPainter& p, const QRectF& rect, double amount) const {
   const QRectF target(rect.topLeft() - QPointF(margin_, margin_),
                       QSizeF(rest_.width() / dpr_, rest_.height() / dpr_));
   // The image's own edges lie in its transparent margin: no antialiasing is
-  // needed, so each scan line is one span. Drawn in bands of a few dozen
-  // scan lines, each fill stays below the size that the raster engine
-  // splits across its thread pool.
-  constexpr double kBandPixels = 48;
-  const double band = kBandPixels / dpr_;
+  // needed, so each scan line is one span.
   p.save();
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double opacity = p.opacity();
-  for (double y = target.top(); y < target.bottom(); y += band) {
-    p.save();
-    p.setClipRect(QRectF(target.left(), y, target.width(), std::min(band, target.bottom() - y)),
-                  Qt::IntersectClip);
+  paintInBands(p, target, dpr_, [&] {
     p.setOpacity(opacity);
     p.drawImage(target, rest_);
     if (amount > 0) {
       p.setOpacity(opacity * std::min(amount, 1.0));
       p.drawImage(target, down_);
     }
-    p.restore();
-  }
+  });
   p.restore();
 }

@@ -17,7 +17,15 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QPainter;
+
+// Runs `draw` once for each horizontal band of `area` (points) at most 48
+// device pixels high, with the painter clipped to the band: a fill of an
+// antialiased shape then stays under the size that the raster engine
+// splits across its thread pool. For shapes; text is drawn once, unbanded.
+void paintInBands(QPainter& p, const QRectF& area, double dpr, const std::function<void()>& draw);
 
 struct CapSpriteLook {
   QColor fill;     // the cap's fill at rest

@@ -408,6 +408,7 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
   const double t = heatmap::intensity(heatmap::count(counts_, code), scale_);
   const double pressed = pressAmount(code);
   const QColor primary = theme::text();
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
 
   p.save();
   const double s = 1 - (1 - heatmap::kPressedScale) * pressed;
@@ -418,7 +419,6 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
   if (pressed > 0) {
     // A pressed or moving cap: the frames of its animation reuse its sprite.
     const CapSpriteLook look{capFill(t, heatmap_), toneColor(heatmap::labelTone(false, t, heatmap_))};
-    const double dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
     CapSprite& sprite = sprites_[code];
     if (!sprite.matches(r.size(), facesMargin_, dpr, look))
       sprite = CapSprite(r.size(), facesMargin_, dpr, look, withAlpha(primary, 0.9), face.font,
@@ -429,10 +429,12 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
     return;
   }
 
-  p.setPen(Qt::NoPen);
-  p.setBrush(capFill(t, heatmap_));
-  p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
-  if (hovered_ == code) strokeInside(p, r, primary, 2);
+  paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] {
+    p.setPen(Qt::NoPen);
+    p.setBrush(capFill(t, heatmap_));
+    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+    if (hovered_ == code) strokeInside(p, r, primary, 2);
+  });
 
   if (!face.label.isEmpty()) {
     p.setFont(face.font);
