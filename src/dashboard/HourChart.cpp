@@ -86,7 +86,10 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
   // key press then repaints the bar over them instead of ruling the grid
   // again. It is drawn again when the scale or the plot area changes.
   setCacheMode(QGraphicsView::CacheBackground);
-  connect(chart, &QChart::plotAreaChanged, this, [this] { resetCachedContent(); });
+  connect(chart, &QChart::plotAreaChanged, this, [this] {
+    resetCachedContent();
+    showAllBars();  // a change too small to show at the old size may show now
+  });
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QStringLiteral("background: transparent"));
   setMouseTracking(true);
@@ -96,22 +99,45 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
 }
 
 void HourChart::setHours(const std::vector<int64_t>& hours) {
-  bool changed = false;
   int64_t top = 0;
   for (int h = 0; h < 24; ++h) {
-    const int64_t v = h < int(hours.size()) ? hours[size_t(h)] : 0;
-    top = std::max(top, v);
-    if (v == hours_[size_t(h)]) continue;
-    hours_[size_t(h)] = v;
+    hours_[size_t(h)] = h < int(hours.size()) ? hours[size_t(h)] : 0;
+    top = std::max(top, hours_[size_t(h)]);
+  }
+  const AxisScale scale = niceAxis(top);
+  // On a long history one key press moves its bar by a tiny fraction of a
+  // pixel: a bar is given its new value only when its top moves by at least
+  // the rasterizer's precision (1/64 pixel), or when the scale changes.
+  const double pixelsPerCount =
+      scale.max > 0 ? chart()->plotArea().height() / double(scale.max) : 0;
+  const bool rescaled = scale != scale_;
+  bool changed = false;
+  for (int h = 0; h < 24; ++h) {
+    const int64_t v = hours_[size_t(h)];
+    const int64_t shown = shown_[size_t(h)];
+    if (v == shown) continue;
+    if (!rescaled && pixelsPerCount > 0 &&
+        std::abs(double(v - shown)) * pixelsPerCount < 1.0 / 64)
+      continue;
+    shown_[size_t(h)] = v;
     set_->replace(h, double(v));
     changed = true;
   }
-  if (!changed) return;
-  ++valueUpdates_;
-  const AxisScale scale = niceAxis(top);
-  if (scale == scale_) return;
+  if (changed) ++valueUpdates_;
+  if (!rescaled) return;
   scale_ = scale;
   applyScale();
+}
+
+void HourChart::showAllBars() {
+  bool changed = false;
+  for (int h = 0; h < 24; ++h) {
+    if (shown_[size_t(h)] == hours_[size_t(h)]) continue;
+    shown_[size_t(h)] = hours_[size_t(h)];
+    set_->replace(h, double(hours_[size_t(h)]));
+    changed = true;
+  }
+  if (changed) ++valueUpdates_;
 }
 
 void HourChart::applyScale() {

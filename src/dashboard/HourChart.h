@@ -24,7 +24,8 @@ class HourChart : public QChartView {
  public:
   explicit HourChart(QWidget* parent = nullptr);
 
-  // Changes only the bars whose value differs; nothing when none does.
+  // Changes only the bars whose drawn height differs (by 1/64 pixel or
+  // more); nothing when none does.
   void setHours(const std::vector<int64_t>& hours);
   void setSelected(std::optional<int> hour);
   void setHoverHandler(std::function<void(std::optional<int>)> handler);
@@ -35,7 +36,7 @@ class HourChart : public QChartView {
   // The hour under a point of the view, if the point lies over the plot.
   std::optional<int> hourAt(QPointF viewPos) const;
   // How often the bar values were changed (each call of setHours that changed
-  // anything counts once).
+  // a drawn bar counts once).
   int valueUpdates() const { return valueUpdates_; }
 
   static constexpr int kHeight = 140;
@@ -52,10 +53,12 @@ class HourChart : public QChartView {
  private:
   void applyColours();
   void applyScale();
+  void showAllBars();
 
   QBarSet* set_;
   QCategoryAxis* yAxis_;
   std::array<int64_t, 24> hours_{};
+  std::array<int64_t, 24> shown_{};  // the bars' values as drawn
   AxisScale scale_;
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;

@@ -252,3 +252,37 @@ TEST(HourChartTest, KeyCountsOnTheValueAxisCarryTheLocalesGrouping) {
     EXPECT_TRUE(shown.contains(label)) << label << " in " << shown.join(' ').toStdString();
   EXPECT_FALSE(shown.contains("3000"));
 }
+
+// On a long history a key press moves its hour's bar by far less than a
+// pixel: the chart keeps the drawn bar, and looks exactly like a chart given
+// the new figures afresh.
+TEST(HourChartTest, ABarMovesOnlyWhenItsHeightShows) {
+  auto build = [](const std::vector<int64_t>& hours) {
+    auto chart = std::make_unique<HourChart>();
+    chart->resize(480, HourChart::kHeight);
+    chart->show();
+    QApplication::processEvents();
+    chart->setHours(hours);
+    QApplication::processEvents();
+    return chart;
+  };
+  std::vector<int64_t> hours(24, 0);
+  hours[9] = 987'654;
+  hours[14] = 400'000;
+  auto chart = build(hours);
+  const int updates = chart->valueUpdates();
+
+  hours[9] += 1;
+  hours[14] += 3;
+  chart->setHours(hours);
+  EXPECT_EQ(chart->valueUpdates(), updates);
+  EXPECT_EQ(chart->hours()[9], 987'655);
+  QApplication::processEvents();
+  EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
+
+  hours[20] = 50'000;  // a new bar a few pixels high
+  chart->setHours(hours);
+  EXPECT_EQ(chart->valueUpdates(), updates + 1);
+  QApplication::processEvents();
+  EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
+}
