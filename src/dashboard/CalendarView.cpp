@@ -164,12 +164,21 @@ void CalendarView::refresh() {
   CalendarMonth m = calendarMonth(month_, store_.days(), first_);
   const bool changed = todayKey != today_ || m.counts != shown_.counts ||
                        m.lead != shown_.lead || m.max != shown_.max;
+  // A key press usually changes today's count alone: only its cell is
+  // repainted then.
+  const bool sameFrame = todayKey == today_ && m.lead == shown_.lead &&
+                         m.days == shown_.days && m.max == shown_.max;
   today_ = todayKey;
   if (changed) {
     const bool resized = (m.lead + m.days + 6) / 7 != (shown_.lead + shown_.days + 6) / 7;
+    std::vector<int> moved;
+    if (sameFrame)
+      for (int d = 1; d <= m.days; ++d)
+        if (m.counts[size_t(d - 1)] != shown_.counts[size_t(d - 1)]) moved.push_back(d);
     shown_ = std::move(m);
     if (resized) grid_->updateGeometry();
-    grid_->update();
+    if (!sameFrame) grid_->update();
+    for (int d : moved) grid_->update(grid_->cell(d).toAlignedRect().adjusted(-1, -1, 1, 1));
   }
   // The title costs a locale pattern lookup: made again only for another month.
   if (titled_ != month_) {
