@@ -286,3 +286,35 @@ TEST(HourChartTest, ABarMovesOnlyWhenItsHeightShows) {
   QApplication::processEvents();
   EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
 }
+
+// Off screen (hidden, or its window minimised) the page does no work per key
+// and, shown again, draws exactly what a page opened now draws.
+TEST_F(OverviewTest, AnOffScreenPageCatchesUpToWhatAFreshPageShows) {
+  makeStore({{kYesterday, words(10, 50)}});
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "hidden");
+    auto o = page(Scope::of(Scope::Kind::all));
+    const QString keys = o->tile(1)->value();
+    const int updates = o->hourChart()->valueUpdates();
+    if (minimise)
+      o->showMinimized();
+    else
+      o->hide();
+    QApplication::processEvents();
+    for (const char* c : {"a", "b", " ", "c", "d", " "})
+      store_->keyDown(0, QString::fromLatin1(c), 0);
+    EXPECT_FALSE(o->refreshPending());
+    QTest::qWait(3 * Overview::kFrameMs);
+    EXPECT_EQ(o->tile(1)->value(), keys);
+    EXPECT_EQ(o->hourChart()->valueUpdates(), updates);
+
+    if (minimise)
+      o->showNormal();
+    else
+      o->show();
+    QApplication::processEvents();
+    auto fresh = page(Scope::of(Scope::Kind::all));
+    EXPECT_NE(o->tile(1)->value(), keys);
+    EXPECT_EQ(o->grab().toImage(), fresh->grab().toImage());
+  }
+}
