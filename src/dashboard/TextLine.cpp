@@ -1,5 +1,6 @@
 #include "dashboard/TextLine.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -20,9 +21,21 @@ TextLine::TextLine(const QFont& font, const QColor& color, QWidget* parent)
 
 void TextLine::setText(const QString& text) {
   if (text == text_) return;
+  const QSize before = sizeHint();
   text_ = text;
-  updateGeometry();
+  measure();
+  // A figure that keeps its width (most key presses) leaves the layout alone.
+  if (sizeHint() != before) updateGeometry();
   update();
+}
+
+void TextLine::measure() { advance_ = QFontMetricsF(font()).horizontalAdvance(text_); }
+
+void TextLine::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::FontChange) return;
+  measure();
+  updateGeometry();
 }
 
 void TextLine::setColor(const QColor& color) {
@@ -42,14 +55,11 @@ void TextLine::setMinScale(double minScale) {
 }
 
 double TextLine::drawnScale() const {
-  return fitScale(QFontMetricsF(font()).horizontalAdvance(text_), width(),
-                  minScale_);
+  return fitScale(advance_, width(), minScale_);
 }
 
 QSize TextLine::sizeHint() const {
-  QFontMetricsF fm(font());
-  return QSize(int(std::ceil(fm.horizontalAdvance(text_))),
-               int(std::ceil(fm.height())));
+  return QSize(int(std::ceil(advance_)), int(std::ceil(QFontMetricsF(font()).height())));
 }
 
 QSize TextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
