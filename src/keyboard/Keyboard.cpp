@@ -92,7 +92,7 @@ Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(liv
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   clock_.start();
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
-  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
+  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0, 1};
   deriveFromCounts();
   restyleCaps();
 }
@@ -182,7 +182,7 @@ void Keyboard::liveKeysChanged() {
     Press& p = presses_[k];
     if ((p.to == 1) == pressed) return;
     const double current = pressAmount(k);
-    p = {current, pressed ? 1.0 : 0.0, now, pressed ? kPressMs : kReleaseMs};
+    p = {current, pressed ? 1.0 : 0.0, now, pressed ? kPressMs : kReleaseMs, p.drawn};
     visible = visible || layoutHas(k);
   };
   for (KeyCode k : down) toggle(k, true);
@@ -202,8 +202,16 @@ void Keyboard::updateAnimatingCaps() {
   const qint64 now = clock_.elapsed();
   // Every key still moving at the previous frame, so that each one's final
   // state is drawn even when a frame comes late.
-  for (const auto& [k, p] : presses_) {
+  // A frame that would move a cap by less than a step it can show (under
+  // one level of the pressed fill's opacity and 1/64 pixel of scale) leaves
+  // it alone; the final state is always drawn.
+  constexpr double kVisibleStep = 1.0 / 256;
+  for (auto& [k, p] : presses_) {
     if (p.startMs + p.durationMs < lastFrameMs_) continue;
+    const double amount = pressAmount(k);
+    if (amount == p.drawn || (amount != p.to && std::abs(amount - p.drawn) < kVisibleStep))
+      continue;
+    p.drawn = amount;
     repaintCap(k);
   }
   lastFrameMs_ = now;
@@ -288,7 +296,7 @@ void Keyboard::showEvent(QShowEvent*) {
   // The keys down now, at rest, as a keyboard built now shows them.
   platform::FrameClock::shared().cancel(this);
   presses_.clear();
-  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
+  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0, 1};
   caps_.invalidateAll();
   update();
 }

@@ -81,6 +81,7 @@ class Keyboard : public QWidget {
     double from = 0, to = 0;
     qint64 startMs = 0;
     int durationMs = 0;
+    double drawn = 0;  // the amount last sent to the screen
   };
 
   // What a cap at rest shows of the counts and the mode: its fill as the
