@@ -105,39 +105,22 @@ void HourChart::setHours(const std::vector<int64_t>& hours) {
     top = std::max(top, hours_[size_t(h)]);
   }
   const AxisScale scale = niceAxis(top);
-  // On a long history one key press moves its bar by a tiny fraction of a
-  // pixel: a bar is given its new value only when its top moves by at least
-  // the rasterizer's precision (1/64 pixel), or when the scale changes.
   const double pixelsPerCount =
       scale.max > 0 ? chart()->plotArea().height() / double(scale.max) : 0;
   const bool rescaled = scale != scale_;
-  bool changed = false;
-  for (int h = 0; h < 24; ++h) {
-    const int64_t v = hours_[size_t(h)];
-    const int64_t shown = shown_[size_t(h)];
-    if (v == shown) continue;
-    if (!rescaled && pixelsPerCount > 0 &&
-        std::abs(double(v - shown)) * pixelsPerCount < 1.0 / 64)
-      continue;
-    shown_[size_t(h)] = v;
-    set_->replace(h, double(v));
-    changed = true;
-  }
-  if (changed) ++valueUpdates_;
+  if (bars_.update({hours_.begin(), hours_.end()}, pixelsPerCount, rescaled, setBar()))
+    ++valueUpdates_;
   if (!rescaled) return;
   scale_ = scale;
   applyScale();
 }
 
+DrawnBars::Set HourChart::setBar() {
+  return [this](int h, int64_t v) { set_->replace(h, double(v)); };
+}
+
 void HourChart::showAllBars() {
-  bool changed = false;
-  for (int h = 0; h < 24; ++h) {
-    if (shown_[size_t(h)] == hours_[size_t(h)]) continue;
-    shown_[size_t(h)] = hours_[size_t(h)];
-    set_->replace(h, double(hours_[size_t(h)]));
-    changed = true;
-  }
-  if (changed) ++valueUpdates_;
+  if (bars_.showAll({hours_.begin(), hours_.end()}, setBar())) ++valueUpdates_;
 }
 
 void HourChart::applyScale() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dashboard/ChartScale.h"
+#include "dashboard/DrawnBars.h"
 
 #include <QChartView>
 
@@ -54,11 +55,12 @@ class HourChart : public QChartView {
   void applyColours();
   void applyScale();
   void showAllBars();
+  DrawnBars::Set setBar();
 
   QBarSet* set_;
   QCategoryAxis* yAxis_;
   std::array<int64_t, 24> hours_{};
-  std::array<int64_t, 24> shown_{};  // the bars' values as drawn
+  DrawnBars bars_{24};
   AxisScale scale_;
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
