@@ -32,6 +32,14 @@ QColor withAlpha(QColor c, double a) {
   return c;
 }
 
+// What a day's cell shows of its count: its fill as the pixel it paints,
+// and whether its number is white.
+std::pair<QRgb, bool> cellLook(const CalendarMonth& m, int d) {
+  const double v = cellIntensity(m.counts[size_t(d - 1)], m.max);
+  const QColor fill = v > 0 ? withAlpha(theme::accent(), v) : withAlpha(theme::text(), 0.05);
+  return {fill.rgba(), whiteNumber(v)};
+}
+
 }  // namespace
 
 // The weekday headers and the day cells, painted as one piece.
@@ -164,17 +172,17 @@ void CalendarView::refresh() {
   CalendarMonth m = calendarMonth(month_, store_.days(), first_);
   const bool changed = todayKey != today_ || m.counts != shown_.counts ||
                        m.lead != shown_.lead || m.max != shown_.max;
-  // A key press usually changes today's count alone: only its cell is
+  // A key press usually changes today's count alone (and with it the
+  // month's largest count): only the cells that look different are
   // repainted then.
-  const bool sameFrame = todayKey == today_ && m.lead == shown_.lead &&
-                         m.days == shown_.days && m.max == shown_.max;
+  const bool sameFrame = todayKey == today_ && m.lead == shown_.lead && m.days == shown_.days;
   today_ = todayKey;
   if (changed) {
     const bool resized = (m.lead + m.days + 6) / 7 != (shown_.lead + shown_.days + 6) / 7;
     std::vector<int> moved;
     if (sameFrame)
       for (int d = 1; d <= m.days; ++d)
-        if (m.counts[size_t(d - 1)] != shown_.counts[size_t(d - 1)]) moved.push_back(d);
+        if (cellLook(m, d) != cellLook(shown_, d)) moved.push_back(d);
     shown_ = std::move(m);
     if (resized) grid_->updateGeometry();
     if (!sameFrame) grid_->update();
