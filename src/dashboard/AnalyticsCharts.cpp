@@ -333,17 +333,30 @@ WeekdayChart::WeekdayChart(QWidget* parent) : PointerChart(kHeight, parent) {
   chart()->addAxis(yAxis_, Qt::AlignRight);
   series->attachAxis(yAxis_);
   applyColours();
+  // The grid is kept as pixels, drawn again when the scale or the plot
+  // changes; a key press then repaints one bar, if any.
+  setCacheMode(QGraphicsView::CacheBackground);
+  connect(chart(), &QChart::plotAreaChanged, this, [this] {
+    resetCachedContent();
+    bars_.showAll({counts_.begin(), counts_.end()}, setBar());
+  });
 }
 
 void WeekdayChart::setCounts(const std::array<int64_t, 7>& counts) {
   if (counts == counts_) return;
-  int64_t top = 0;
-  for (int i = 0; i < 7; ++i) {
-    top = std::max(top, counts[size_t(i)]);
-    if (counts[size_t(i)] != counts_[size_t(i)]) set_->replace(i, double(counts[size_t(i)]));
-  }
+  const int64_t top = *std::max_element(counts.begin(), counts.end());
+  const AxisScale scale = niceAxis(top);
+  const double pixelsPerCount =
+      scale.max > 0 ? chart()->plotArea().height() / double(scale.max) : 0;
+  const bool rescaled = !(scale == scale_);
+  bars_.update({counts.begin(), counts.end()}, pixelsPerCount, rescaled, setBar());
   counts_ = counts;
   relabel(yAxis_, scale_, top);
+  if (rescaled) resetCachedContent();
+}
+
+DrawnBars::Set WeekdayChart::setBar() {
+  return [this](int i, int64_t v) { set_->replace(i, double(v)); };
 }
 
 void WeekdayChart::drawBackground(QPainter* painter, const QRectF& rect) {

@@ -19,6 +19,7 @@
 #include "dashboard/AnalyticsText.h"
 #include "dashboard/ChartScale.h"
 #include "dashboard/DateLabels.h"
+#include "dashboard/DrawnBars.h"
 
 #include <QChartView>
 
@@ -118,5 +119,7 @@ class WeekdayChart : public PointerChart {
   QCategoryAxis* yAxis_;
   AxisScale scale_;
   std::array<int64_t, 7> counts_{};
+  DrawnBars bars_{7};  // the values drawn (see DrawnBars)
+  DrawnBars::Set setBar();
   std::optional<int> selected_;
 };

@@ -264,9 +264,18 @@ AverageList::AverageList(QWidget* parent) : QWidget(parent) {
 void AverageList::setRows(std::vector<Average> rows) {
   if (rows == rows_) return;
   const bool resized = rows.size() != rows_.size();
+  // A key press changes a few figures: only their rows are painted again.
+  std::vector<int> changed;
+  if (!resized)
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (!(rows[i] == rows_[i])) changed.push_back(int(i));
   rows_ = std::move(rows);
-  if (resized) updateGeometry();
-  update();
+  if (resized) {
+    updateGeometry();
+    return update();
+  }
+  const double h = rowHeight();
+  for (int i : changed) update(QRectF(0, i * (h + kSpacing), width(), h).toAlignedRect());
 }
 
 double AverageList::rowHeight() const {

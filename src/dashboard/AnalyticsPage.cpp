@@ -6,6 +6,8 @@
 #include "dashboard/Cards.h"
 #include "dashboard/TextLine.h"
 #include "dashboard/WordsChart.h"
+#include "platform/FrameClock.h"
+#include "platform/OnScreen.h"
 #include "platform/Theme.h"
 #include "store/Store.h"
 
@@ -86,15 +88,14 @@ AnalyticsPage::AnalyticsPage(Store& store, const Scope& scope, ScopeSetter setSc
   keyTypesBlock_ = new Block(QStringLiteral("Key types"), keyTypes_, this);
   fourth->addWidget(keyTypesBlock_, 1, Qt::AlignTop);
 
-  frame_.setSingleShot(true);
-  frame_.setInterval(kFrameMs);
-  connect(&frame_, &QTimer::timeout, this, [this] { refresh(); });
   connect(&store_, &Store::daysChanged, this, [this] {
     data_.noteDaysChanged();
     scheduleRefresh();
   });
   refresh();
 }
+
+bool AnalyticsPage::refreshPending() const { return platform::FrameClock::shared().pending(this); }
 
 void AnalyticsPage::setScope(const Scope& scope) {
   if (scope == scope_) return;
@@ -104,11 +105,21 @@ void AnalyticsPage::setScope(const Scope& scope) {
 }
 
 void AnalyticsPage::scheduleRefresh() {
-  if (!frame_.isActive()) frame_.start();
+  if (!platform::onScreen(*this)) {
+    stale_ = true;
+    return;
+  }
+  platform::FrameClock::shared().request(this, [this] { refresh(); });
+}
+
+void AnalyticsPage::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (stale_) refresh();
 }
 
 void AnalyticsPage::refresh() {
-  frame_.stop();
+  platform::FrameClock::shared().cancel(this);
+  stale_ = false;
   AnalyticsFigures f = data_.compute(scope_);
   byMonth_ = f.byMonth;
   series_ = std::move(f.series);

@@ -11,18 +11,20 @@
 // the shell, through the scope setter, for that day's scope, and the shell
 // answers with setScope().
 //
-// A store change only marks the page stale and starts a 16 ms single-shot
-// timer, so a burst of key presses costs one refresh; a refresh hands each
+// A store change only asks the shared frame clock for the next frame, so a
+// burst of key presses costs one refresh; while the page is off
+// screen (window closed or minimised) a change only marks it stale and it
+// catches up when shown again; a refresh hands each
 // card its data and every card repaints only what changed. The period's
 // figures come from AnalyticsData, which keeps the long periods' history
 // between refreshes.
 #pragma once
 
 #include "dashboard/AnalyticsData.h"
+#include "platform/FrameClock.h"
 #include "store/Scope.h"
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -52,10 +54,10 @@ class AnalyticsPage : public QWidget {
   void setScope(const Scope& scope);
   const Scope& scope() const { return scope_; }
 
-  // Reads the store and updates what changed. Runs from the frame timer;
+  // Reads the store and updates what changed. Runs at the next frame;
   // public so tests and benchmarks can drive it without waiting.
   void refresh();
-  bool refreshPending() const { return frame_.isActive(); }
+  bool refreshPending() const;
 
   // The selections (what hovering the charts sets).
   void setWordsDate(std::optional<double> date);
@@ -82,8 +84,11 @@ class AnalyticsPage : public QWidget {
   Block* keyTypesBlock() const { return keyTypesBlock_; }
   KeyTypes* keyTypes() const { return keyTypes_; }
 
-  static constexpr int kFrameMs = 16;
+  static constexpr int kFrameMs = platform::FrameClock::kFrameMs;
   static constexpr int kCalendarWidth = 300;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
 
  private:
   void scheduleRefresh();
@@ -96,7 +101,7 @@ class AnalyticsPage : public QWidget {
   Scope scope_;
   ScopeSetter setScope_;
   AnalyticsData data_;
-  QTimer frame_;
+  bool stale_ = false;
 
   std::optional<double> wordsDate_, speedDate_;
   std::optional<QString> weekday_, keyName_;

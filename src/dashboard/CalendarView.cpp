@@ -53,6 +53,14 @@ QColor withAlpha(QColor c, double a) {
   return c;
 }
 
+// What a day's cell shows of its count: its fill as the pixel it paints,
+// and whether its number is white.
+std::pair<QRgb, bool> cellLook(const CalendarMonth& m, int d) {
+  const double v = cellIntensity(m.counts[size_t(d - 1)], m.max);
+  const QColor fill = v > 0 ? withAlpha(theme::accent(), v) : withAlpha(theme::text(), 0.05);
+  return {fill.rgba(), whiteNumber(v)};
+}
+
 }  // namespace
 
 // The weekday headers and the day cells, painted as one piece.
@@ -187,12 +195,21 @@ void CalendarView::refresh() {
   CalendarMonth m = calendarMonth(month_, store_.days(), first_);
   const bool changed = todayKey != today_ || m.counts != shown_.counts ||
                        m.lead != shown_.lead || m.max != shown_.max;
+  // A key press usually changes today's count alone (and with it the
+  // month's largest count): only the cells that look different are
+  // repainted then.
+  const bool sameFrame = todayKey == today_ && m.lead == shown_.lead && m.days == shown_.days;
   today_ = todayKey;
   if (changed) {
     const bool resized = (m.lead + m.days + 6) / 7 != (shown_.lead + shown_.days + 6) / 7;
+    std::vector<int> moved;
+    if (sameFrame)
+      for (int d = 1; d <= m.days; ++d)
+        if (cellLook(m, d) != cellLook(shown_, d)) moved.push_back(d);
     shown_ = std::move(m);
     if (resized) grid_->updateGeometry();
-    grid_->update();
+    if (!sameFrame) grid_->update();
+    for (int d : moved) grid_->update(grid_->cell(d).toAlignedRect().adjusted(-1, -1, 1, 1));
   }
   // The title costs a locale pattern lookup: made again only for another month.
   if (titled_ != month_) {

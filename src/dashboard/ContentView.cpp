@@ -6,6 +6,7 @@
 #include "dashboard/SegmentedPicker.h"
 #include "dashboard/Shell.h"
 #include "dashboard/TextLine.h"
+#include "platform/FrameClock.h"
 #include "platform/InputMonitoring.h"
 #include "platform/Theme.h"
 #include "store/Store.h"
@@ -146,7 +147,11 @@ ContentView::ContentView(Store& store, platform::Defaults& defaults,
     if (store_.page() != shown_) showPage();
   });
   connect(&store_, &Store::trustedChanged, this, [this] { updateFooter(); });
-  connect(&store_, &Store::liveWPMChanged, this, [this] { updateFooter(); });
+  // The live speed changes on every key press: shown at the next frame, so
+  // it is painted in the same pass as the pages' changes.
+  connect(&store_, &Store::liveWPMChanged, this, [this] {
+    platform::FrameClock::shared().request(this, [this] { updateFooter(); });
+  });
   connect(&store_, &Store::pausedChanged, this, [this] { updateFooter(); });
   updateFooter();
   showPage();

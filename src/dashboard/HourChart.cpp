@@ -82,6 +82,14 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
 
   setChart(chart);
   setRenderHint(QPainter::Antialiasing);
+  // The grid drawn by drawBackground is kept as pixels: a bar changing on a
+  // key press then repaints the bar over them instead of ruling the grid
+  // again. It is drawn again when the scale or the plot area changes.
+  setCacheMode(QGraphicsView::CacheBackground);
+  connect(chart, &QChart::plotAreaChanged, this, [this] {
+    resetCachedContent();
+    showAllBars();  // a change too small to show at the old size may show now
+  });
   setFrameShape(QFrame::NoFrame);
   setStyleSheet(QStringLiteral("background: transparent"));
   setMouseTracking(true);
@@ -91,22 +99,28 @@ HourChart::HourChart(QWidget* parent) : QChartView(parent) {
 }
 
 void HourChart::setHours(const std::vector<int64_t>& hours) {
-  bool changed = false;
   int64_t top = 0;
   for (int h = 0; h < 24; ++h) {
-    const int64_t v = h < int(hours.size()) ? hours[size_t(h)] : 0;
-    top = std::max(top, v);
-    if (v == hours_[size_t(h)]) continue;
-    hours_[size_t(h)] = v;
-    set_->replace(h, double(v));
-    changed = true;
+    hours_[size_t(h)] = h < int(hours.size()) ? hours[size_t(h)] : 0;
+    top = std::max(top, hours_[size_t(h)]);
   }
-  if (!changed) return;
-  ++valueUpdates_;
   const AxisScale scale = niceAxis(top);
-  if (scale == scale_) return;
+  const double pixelsPerCount =
+      scale.max > 0 ? chart()->plotArea().height() / double(scale.max) : 0;
+  const bool rescaled = scale != scale_;
+  if (bars_.update({hours_.begin(), hours_.end()}, pixelsPerCount, rescaled, setBar()))
+    ++valueUpdates_;
+  if (!rescaled) return;
   scale_ = scale;
   applyScale();
+}
+
+DrawnBars::Set HourChart::setBar() {
+  return [this](int h, int64_t v) { set_->replace(h, double(v)); };
+}
+
+void HourChart::showAllBars() {
+  if (bars_.showAll({hours_.begin(), hours_.end()}, setBar())) ++valueUpdates_;
 }
 
 void HourChart::applyScale() {
@@ -117,6 +131,7 @@ void HourChart::applyScale() {
   for (int64_t v = 0; v <= scale_.max; v += scale_.step)
     yAxis_->append(format::grouped(v), double(v));
   yAxis_->setRange(0, double(scale_.max));
+  resetCachedContent();
 }
 
 void HourChart::setSelected(std::optional<int> hour) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "dashboard/ChartScale.h"
+#include "dashboard/DrawnBars.h"
 
 #include <QChartView>
 
@@ -24,7 +25,8 @@ class HourChart : public QChartView {
  public:
   explicit HourChart(QWidget* parent = nullptr);
 
-  // Changes only the bars whose value differs; nothing when none does.
+  // Changes only the bars whose drawn height differs (by 1/64 pixel or
+  // more); nothing when none does.
   void setHours(const std::vector<int64_t>& hours);
   void setSelected(std::optional<int> hour);
   void setHoverHandler(std::function<void(std::optional<int>)> handler);
@@ -35,7 +37,7 @@ class HourChart : public QChartView {
   // The hour under a point of the view, if the point lies over the plot.
   std::optional<int> hourAt(QPointF viewPos) const;
   // How often the bar values were changed (each call of setHours that changed
-  // anything counts once).
+  // a drawn bar counts once).
   int valueUpdates() const { return valueUpdates_; }
 
   static constexpr int kHeight = 140;
@@ -52,10 +54,13 @@ class HourChart : public QChartView {
  private:
   void applyColours();
   void applyScale();
+  void showAllBars();
+  DrawnBars::Set setBar();
 
   QBarSet* set_;
   QCategoryAxis* yAxis_;
   std::array<int64_t, 24> hours_{};
+  DrawnBars bars_{24};
   AxisScale scale_;
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;

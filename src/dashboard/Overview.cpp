@@ -5,6 +5,8 @@
 #include "dashboard/KeyboardBlock.h"
 #include "dashboard/OverviewText.h"
 #include "dashboard/Words.h"
+#include "platform/FrameClock.h"
+#include "platform/OnScreen.h"
 #include "store/Store.h"
 
 #include <QHBoxLayout>
@@ -48,12 +50,11 @@ Overview::Overview(Store& store, platform::Defaults& defaults, LiveKeys& live,
   bottom->addWidget(hourBlock_, 1, Qt::AlignTop);
   layout->addLayout(bottom);
 
-  frame_.setSingleShot(true);
-  frame_.setInterval(kFrameMs);
-  connect(&frame_, &QTimer::timeout, this, [this] { refresh(); });
   connect(&store_, &Store::daysChanged, this, [this] { scheduleRefresh(); });
   refresh();
 }
+
+bool Overview::refreshPending() const { return platform::FrameClock::shared().pending(this); }
 
 void Overview::setScope(const Scope& scope) {
   if (scope == scope_) return;
@@ -62,11 +63,11 @@ void Overview::setScope(const Scope& scope) {
 }
 
 void Overview::scheduleRefresh() {
-  if (!isVisible()) {
+  if (!platform::onScreen(*this)) {
     stale_ = true;
     return;
   }
-  if (!frame_.isActive()) frame_.start();
+  platform::FrameClock::shared().request(this, [this] { refresh(); });
 }
 
 void Overview::showEvent(QShowEvent* e) {
@@ -75,7 +76,7 @@ void Overview::showEvent(QShowEvent* e) {
 }
 
 void Overview::refresh() {
-  frame_.stop();
+  platform::FrameClock::shared().cancel(this);
   stale_ = false;
   const Day aggregate = store_.total(scope_);
   std::optional<Day> yesterday;
@@ -91,12 +92,15 @@ void Overview::refresh() {
 
   keyboard_->setCounts(aggregate.keys);
 
+  // Every counted word also counts in wordCount, so an unchanged count means
+  // unchanged words. The ranking reads the period's leading words, not the
+  // whole vocabulary.
   const std::vector<QString> today = store_.lastDays(1);
-  WordsSource source{scope_, today.empty() ? QString() : today.front(),
-                     aggregate.wordCount, aggregate.words.size()};
+  WordsSource source{scope_, today.empty() ? QString() : today.front(), aggregate.wordCount};
   if (source != wordsSource_) {
     wordsSource_ = source;
-    words_->setItems(topWords(aggregate.words, kTopWords), aggregate.wordCount);
+    words_->setItems(topWords(store_.leadingWords(scope_, kTopWords), kTopWords),
+                     aggregate.wordCount);
   }
 
   hours_.assign(aggregate.hours.begin(), aggregate.hours.begin() + 24);

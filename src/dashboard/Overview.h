@@ -3,20 +3,21 @@
 // keyboard card, the six most frequent words and the presses by hour.
 //
 // The page reads the store on a store change at most once per frame: a
-// change only marks it stale and starts a 16 ms single-shot timer, so a burst
+// change only asks the shared frame clock for the next frame (the keyboard
+// animates on the same frames, so both are painted in one pass), so a burst
 // of key-downs costs one refresh. A refresh touches only the parts whose data
 // changed (the word ranking is redone only when the period's words can have
 // changed) and keeps no copy of the period's aggregate afterwards, so the
-// store can keep updating its own sums in place. While the page is hidden
-// (the window closed) store changes only mark it stale; it catches up when
-// it is shown again.
+// store can keep updating its own sums in place. While the page is off
+// screen (the window closed or minimised) store changes only mark it stale;
+// it catches up when it is shown again.
 #pragma once
 
 #include "dashboard/RankedWords.h"
+#include "platform/FrameClock.h"
 #include "store/Scope.h"
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -44,10 +45,10 @@ class Overview : public QWidget {
   void setScope(const Scope& scope);
   const Scope& scope() const { return scope_; }
 
-  // Reads the store and updates what changed. Runs from the frame timer;
+  // Reads the store and updates what changed. Runs at the next frame;
   // public so tests and benchmarks can drive it without waiting.
   void refresh();
-  bool refreshPending() const { return frame_.isActive(); }
+  bool refreshPending() const;
 
   // The hour selected on the chart (may lie outside 0…23).
   void setHour(std::optional<int> hour);
@@ -59,7 +60,7 @@ class Overview : public QWidget {
   Block* hourBlock() const { return hourBlock_; }
   HourChart* hourChart() const { return chart_; }
 
-  static constexpr int kFrameMs = 16;
+  static constexpr int kFrameMs = platform::FrameClock::kFrameMs;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -75,7 +76,6 @@ class Overview : public QWidget {
   Words* words_;
   HourChart* chart_;
   Block* hourBlock_;
-  QTimer frame_;
   bool stale_ = false;
   std::vector<int64_t> hours_ = std::vector<int64_t>(24, 0);
   // What the word ranking was last computed from.
@@ -83,7 +83,6 @@ class Overview : public QWidget {
     Scope scope;
     QString today;
     int64_t wordCount = -1;
-    size_t distinct = 0;
     bool operator==(const WordsSource&) const = default;
   };
   std::optional<WordsSource> wordsSource_;

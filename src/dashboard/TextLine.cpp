@@ -2,6 +2,7 @@
 
 #include "platform/EqualDigits.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -22,9 +23,24 @@ TextLine::TextLine(const QFont& font, const QColor& color, QWidget* parent)
 
 void TextLine::setText(const QString& text) {
   if (text == text_) return;
+  const QSize before = sizeHint();
   text_ = text;
-  updateGeometry();
+  measure();
+  // A figure that keeps its width (most key presses) leaves the layout alone.
+  if (sizeHint() != before) updateGeometry();
   update();
+}
+
+void TextLine::measure() {
+  advance_ = equalDigits_ ? equal_digits::advance(font(), text_)
+                          : QFontMetricsF(font()).horizontalAdvance(text_);
+}
+
+void TextLine::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() != QEvent::FontChange) return;
+  measure();
+  updateGeometry();
 }
 
 void TextLine::setColor(const QColor& color) {
@@ -45,20 +61,15 @@ void TextLine::setMinScale(double minScale) {
 
 void TextLine::setEqualDigits(bool on) {
   equalDigits_ = on;
+  measure();
   updateGeometry();
   update();
 }
 
-double TextLine::textWidth() const {
-  return equalDigits_ ? equal_digits::advance(font(), text_)
-                      : QFontMetricsF(font()).horizontalAdvance(text_);
-}
-
-double TextLine::drawnScale() const { return fitScale(textWidth(), width(), minScale_); }
+double TextLine::drawnScale() const { return fitScale(advance_, width(), minScale_); }
 
 QSize TextLine::sizeHint() const {
-  QFontMetricsF fm(font());
-  return QSize(int(std::ceil(textWidth())), int(std::ceil(fm.height())));
+  return QSize(int(std::ceil(advance_)), int(std::ceil(QFontMetricsF(font()).height())));
 }
 
 QSize TextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }

@@ -35,10 +35,13 @@ class TextLine : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent* e) override;
 
  private:
-  double textWidth() const;
+  void measure();
+
   QString text_;
+  double advance_ = 0;  // the text's natural width in the current font
   QColor color_;
   Qt::Alignment alignment_ = Qt::AlignLeft;
   double minScale_ = 1.0;

@@ -1,8 +1,11 @@
 #include "keyboard/Keyboard.h"
 
+#include "keyboard/CapSprite.h"
 #include "keyboard/HeatLayer.h"
 #include "keyboard/Keys.h"
 #include "platform/EqualDigits.h"
+#include "platform/FrameClock.h"
+#include "platform/OnScreen.h"
 #include "platform/Theme.h"
 #include "store/LiveKeys.h"
 
@@ -39,12 +42,6 @@ const QEasingCurve& easeOut() {
 QColor withAlpha(QColor c, double alpha) {
   c.setAlphaF(static_cast<float>(alpha));
   return c;
-}
-
-QColor mix(const QColor& a, const QColor& b, double t) {
-  auto lerp = [t](float x, float y) { return x + (y - x) * static_cast<float>(t); };
-  return QColor::fromRgbF(lerp(a.redF(), b.redF()), lerp(a.greenF(), b.greenF()),
-                          lerp(a.blueF(), b.blueF()), lerp(a.alphaF(), b.alphaF()));
 }
 
 QColor toneColor(heatmap::LabelTone tone) {
@@ -95,13 +92,8 @@ Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(liv
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   clock_.start();
-  frame_.setInterval(16);
-  connect(&frame_, &QTimer::timeout, this, [this] {
-    updateAnimatingCaps();
-    if (!animating()) frame_.stop();
-  });
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
-  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0};
+  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0, 1};
   deriveFromCounts();
   restyleCaps();
 }
@@ -180,6 +172,10 @@ void Keyboard::repaintCap(KeyCode code) {
 }
 
 void Keyboard::liveKeysChanged() {
+  if (!platform::onScreen(*this)) {
+    liveStale_ = true;
+    return;
+  }
   const std::set<KeyCode>& down = live_.down();
   const qint64 now = clock_.elapsed();
   bool visible = false;
@@ -187,23 +183,36 @@ void Keyboard::liveKeysChanged() {
     Press& p = presses_[k];
     if ((p.to == 1) == pressed) return;
     const double current = pressAmount(k);
-    p = {current, pressed ? 1.0 : 0.0, now, pressed ? kPressMs : kReleaseMs};
+    p = {current, pressed ? 1.0 : 0.0, now, pressed ? kPressMs : kReleaseMs, p.drawn};
     visible = visible || layoutHas(k);
   };
   for (KeyCode k : down) toggle(k, true);
   for (auto& [k, p] : presses_)
     if (p.to == 1 && !down.contains(k)) toggle(k, false);
-  if (!visible) return;
-  if (!frame_.isActive()) frame_.start();
-  updateAnimatingCaps();
+  if (visible) requestFrame();
+}
+
+void Keyboard::requestFrame() {
+  platform::FrameClock::shared().request(this, [this] {
+    updateAnimatingCaps();
+    if (animating()) requestFrame();
+  });
 }
 
 void Keyboard::updateAnimatingCaps() {
   const qint64 now = clock_.elapsed();
   // Every key still moving at the previous frame, so that each one's final
   // state is drawn even when a frame comes late.
-  for (const auto& [k, p] : presses_) {
+  // A frame that would move a cap by less than a step it can show (under
+  // one level of the pressed fill's opacity and 1/64 pixel of scale) leaves
+  // it alone; the final state is always drawn.
+  constexpr double kVisibleStep = 1.0 / 256;
+  for (auto& [k, p] : presses_) {
     if (p.startMs + p.durationMs < lastFrameMs_) continue;
+    const double amount = pressAmount(k);
+    if (amount == p.drawn || (amount != p.to && std::abs(amount - p.drawn) < kVisibleStep))
+      continue;
+    p.drawn = amount;
     repaintCap(k);
   }
   lastFrameMs_ = now;
@@ -281,6 +290,17 @@ void Keyboard::mouseMoveEvent(QMouseEvent* e) { pointerAt(e->position()); }
 void Keyboard::leaveEvent(QEvent*) { pointerAt(std::nullopt); }
 
 void Keyboard::resizeEvent(QResizeEvent*) { heatImage_ = QImage(); }
+
+void Keyboard::showEvent(QShowEvent*) {
+  if (!liveStale_) return;
+  liveStale_ = false;
+  // The keys down now, at rest, as a keyboard built now shows them.
+  platform::FrameClock::shared().cancel(this);
+  presses_.clear();
+  for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0, 1};
+  caps_.invalidateAll();
+  update();
+}
 
 std::optional<Keyboard::Tooltip> Keyboard::tooltip() const {
   if (!hovered_) return std::nullopt;
@@ -397,6 +417,7 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
   const double t = heatmap::intensity(heatmap::count(counts_, code), scale_);
   const double pressed = pressAmount(code);
   const QColor primary = theme::text();
+  const double dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
 
   p.save();
   const double s = 1 - (1 - heatmap::kPressedScale) * pressed;
@@ -404,19 +425,29 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
   p.scale(s, s);
   p.translate(-r.center());
 
-  p.setPen(Qt::NoPen);
-  p.setBrush(capFill(t, heatmap_));
-  p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
   if (pressed > 0) {
-    p.setBrush(withAlpha(primary, 0.9 * pressed));
-    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+    // A pressed or moving cap: the frames of its animation reuse its sprite.
+    const CapSpriteLook look{capFill(t, heatmap_), toneColor(heatmap::labelTone(false, t, heatmap_))};
+    CapSprite& sprite = sprites_[code];
+    if (!sprite.matches(r.size(), facesMargin_, dpr, look))
+      sprite = CapSprite(r.size(), facesMargin_, dpr, look, withAlpha(primary, 0.9), face.font,
+                         face.label);
+    sprite.paint(p, r, pressed);
+    if (hovered_ == code) strokeInside(p, r, primary, 2);
+    p.restore();
+    return;
   }
-  if (hovered_ == code) strokeInside(p, r, primary, 2);
+
+  paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] {
+    p.setPen(Qt::NoPen);
+    p.setBrush(capFill(t, heatmap_));
+    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+    if (hovered_ == code) strokeInside(p, r, primary, 2);
+  });
 
   if (!face.label.isEmpty()) {
-    const QColor up = toneColor(heatmap::labelTone(false, t, heatmap_));
     p.setFont(face.font);
-    p.setPen(mix(up, Qt::black, pressed));
+    p.setPen(toneColor(heatmap::labelTone(false, t, heatmap_)));
     p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, face.label);
   }
   p.restore();

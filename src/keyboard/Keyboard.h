@@ -9,10 +9,14 @@
 // by the owner), the layout, the mode, and a LiveKeys. It repaints (through
 // update(), so changes coalesce) only what changes in a way that shows: the
 // caps are kept in a LayerCache and a cap is drawn again only when its look
-// changes (tint, label colour, press, hover); the heat image is rebuilt, at
-// the next paint, only when the glow would look different. Main thread only.
+// changes (tint, label colour, press, hover), and the frames of a press
+// animation scale and fade the cap's cached sprite; the heat image is rebuilt, at
+// the next paint, only when the glow would look different. Off screen it
+// ignores LiveKeys and shows the keys down at rest when shown again. Main
+// thread only.
 #pragma once
 
+#include "keyboard/CapSprite.h"
 #include "keyboard/HeatLayer.h"
 #include "keyboard/HeatMapDetails.h"
 #include "keyboard/HeatMapGeometry.h"
@@ -21,7 +25,6 @@
 
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -70,6 +73,7 @@ class Keyboard : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  void showEvent(QShowEvent*) override;
 
  private:
   // Animation of one key between up (0) and down (1).
@@ -77,6 +81,7 @@ class Keyboard : public QWidget {
     double from = 0, to = 0;
     qint64 startMs = 0;
     int durationMs = 0;
+    double drawn = 0;  // the amount last sent to the screen
   };
 
   // What a cap at rest shows of the counts and the mode: its fill as the
@@ -102,6 +107,8 @@ class Keyboard : public QWidget {
   bool animating() const;
 
   void updateAnimatingCaps();
+  // Asks the shared frame clock for the next animation frame.
+  void requestFrame();
   // What a cap shows that follows from the layout and the area's size alone.
   struct CapFace {
     QRectF rect;  // area coordinates
@@ -141,7 +148,9 @@ class Keyboard : public QWidget {
   std::vector<heatmap::HeatBlob> glow_;  // what heatImage_ shows
 
   std::map<KeyCode, Press> presses_;
+  // The caps pressed so far, drawn once for their animation frames.
+  mutable std::map<KeyCode, CapSprite> sprites_;
   QElapsedTimer clock_;
   qint64 lastFrameMs_ = 0;  // when animating caps were last repainted
-  QTimer frame_;  // ticks while a key animates
+  bool liveStale_ = false;  // LiveKeys changed while off screen
 };

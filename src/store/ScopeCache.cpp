@@ -1,21 +1,159 @@
 #include "store/ScopeCache.h"
 
-const Day& ScopeCache::othersSum(Scope::Kind kind, const QString& todayKey,
-                                 const std::function<std::vector<QString>()>& keys,
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <queue>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+struct WordHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view w) const { return std::hash<std::string_view>{}(w); }
+};
+using CountMap = std::unordered_map<std::string, int64_t, WordHash, std::equal_to<>>;
+
+bool isLong(Scope::Kind kind) { return kind == Scope::Kind::year || kind == Scope::Kind::all; }
+
+// The period's records other than today's, in the period's order (the order
+// of the floating-point sums).
+std::vector<const Day*> othersOf(Scope::Kind kind, const QString& todayKey,
+                                 const ScopeCache::Keys& keys,
                                  const std::map<QString, Day>& days) {
+  std::vector<const Day*> records;
+  for (const QString& key : keys(kind)) {
+    if (key == todayKey) continue;
+    auto it = days.find(key);
+    if (it != days.end()) records.push_back(&it->second);
+  }
+  return records;
+}
+
+}  // namespace
+
+struct ScopeCache::Counts : CountMap {};
+
+std::shared_ptr<const ScopeCache::Counts> ScopeCache::countsOf(const WordCounts& words) {
+  auto counts = std::make_shared<Counts>();
+  counts->reserve(words.size());
+  words.forEach([&](std::string_view w, int64_t c) { counts->emplace(std::string(w), c); });
+  return counts;
+}
+
+ScopeCache::ScopeCache() = default;
+
+ScopeCache::~ScopeCache() {
+  if (work_.valid()) work_.wait();
+}
+
+void ScopeCache::prepare(const QString& todayKey, const Keys& keys,
+                         const std::map<QString, Day>& days) {
   if (todayKey != todayKey_) {
     sums_.clear();
     todayKey_ = todayKey;
+    ++generation_;
+  }
+  collect();
+  if (sums_.contains(Scope::Kind::year) && sums_.contains(Scope::Kind::all)) return;
+  if (work_.valid()) {
+    // Still running: for these records it will do; for older ones, the next
+    // call tries again once it has ended (never wait for it here).
+    if (workToday_ == todayKey_ && workGeneration_ == generation_) return;
+    if (work_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    work_.get();
+  }
+  std::vector<std::pair<Scope::Kind, std::vector<Day>>> jobs;
+  for (Scope::Kind kind : {Scope::Kind::year, Scope::Kind::all}) {
+    if (sums_.contains(kind)) continue;
+    std::vector<Day> copies;
+    for (const Day* d : othersOf(kind, todayKey, keys, days)) copies.push_back(*d);
+    jobs.emplace_back(kind, std::move(copies));
+  }
+  workToday_ = todayKey_;
+  workGeneration_ = generation_;
+  work_ = std::async(std::launch::async, [jobs = std::move(jobs)] {
+    Built built;
+    for (const auto& [kind, records] : jobs) {
+      Entry& e = built[kind];
+      for (const Day& d : records) e.sum.add(d);
+      e.counts = countsOf(e.sum.words);
+    }
+    return built;
+  });
+}
+
+void ScopeCache::collect() {
+  if (!work_.valid() || work_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    return;
+  Built built = work_.get();
+  if (workToday_ != todayKey_ || workGeneration_ != generation_) return;
+  for (auto& [kind, e] : built) sums_.try_emplace(kind, std::move(e));
+}
+
+ScopeCache::Entry& ScopeCache::entry(Scope::Kind kind, const QString& todayKey,
+                                     const Keys& keys, const std::map<QString, Day>& days) {
+  if (todayKey != todayKey_) {
+    sums_.clear();
+    todayKey_ = todayKey;
+    ++generation_;
   }
   auto found = sums_.find(kind);
   if (found != sums_.end()) return found->second;
-  Day sum;
-  for (const QString& key : keys()) {
-    if (key == todayKey) continue;
-    auto it = days.find(key);
-    if (it != days.end()) sum.add(it->second);
+  if (isLong(kind) && work_.valid() && workToday_ == todayKey_ &&
+      workGeneration_ == generation_) {
+    work_.wait();  // it has done part of the work already
+    collect();
+    found = sums_.find(kind);
+    if (found != sums_.end()) return found->second;
   }
-  return sums_.emplace(kind, std::move(sum)).first->second;
+  Entry e;
+  for (const Day* d : othersOf(kind, todayKey, keys, days)) e.sum.add(*d);
+  return sums_.emplace(kind, std::move(e)).first->second;
+}
+
+const Day& ScopeCache::othersSum(Scope::Kind kind, const QString& todayKey, const Keys& keys,
+                                 const std::map<QString, Day>& days) {
+  return entry(kind, todayKey, keys, days).sum;
+}
+
+WordCounts ScopeCache::leadingWords(Scope::Kind kind, const QString& todayKey, const Keys& keys,
+                                    const std::map<QString, Day>& days, const WordCounts& today,
+                                    size_t n) {
+  Entry& e = entry(kind, todayKey, keys, days);
+  if (!e.counts) e.counts = countsOf(e.sum.words);
+  if (e.leadN != n || n == 0) {
+    // The n-th largest count; every word at or above it leads.
+    std::priority_queue<int64_t, std::vector<int64_t>, std::greater<>> top;
+    e.sum.words.forEach([&](std::string_view, int64_t c) {
+      if (top.size() < n) top.push(c);
+      else if (n > 0 && c > top.top()) {
+        top.pop();
+        top.push(c);
+      }
+    });
+    WordCounts leaders;
+    if (n > 0) {
+      // Fewer words than n: they all lead.
+      const int64_t least = top.size() < n ? INT64_MIN : top.top();
+      e.sum.words.forEach([&](std::string_view w, int64_t c) {
+        if (c >= least) leaders.add(w, c);
+      });
+    }
+    e.leaders = std::move(leaders);
+    e.leadN = n;
+  }
+  if (n == 0) return {};
+  WordCounts result = e.leaders;
+  const Counts& counts = *e.counts;
+  today.forEach([&](std::string_view w, int64_t c) {
+    int64_t others = 0;
+    if (e.leaders.count(w) == 0)
+      if (auto it = counts.find(w); it != counts.end()) others = it->second;
+    result.add(w, others + c);
+  });
+  return result;
 }
 
 void ScopeCache::recordChanged(const QString& key) {
@@ -25,4 +163,5 @@ void ScopeCache::recordChanged(const QString& key) {
 void ScopeCache::invalidate() {
   sums_.clear();
   todayKey_.clear();
+  ++generation_;
 }

@@ -328,6 +328,7 @@ void Store::modifierChanged(KeyCode code) {
 void Store::afterLaunch() {
   startTap();
   updateMenu();
+  prepareSums();
 }
 
 void Store::tick() {
@@ -351,6 +352,7 @@ void Store::tick() {
   if (refresh_ > 0 && (sinceMenu >= static_cast<double>(refresh_) || sinceMenu < 0))
     updateMenu();
   if (!tapStarted_) startTap();
+  prepareSums();
   const double sinceKey = now - lastStamp_;
   if ((sinceKey > kIdleAfter || sinceKey < 0) && liveWPM_ != 0) {
     liveWPM_ = 0;

@@ -21,11 +21,13 @@
 #include "store/Scope.h"
 #include "store/StatsStorage.h"
 
+#include <QDate>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -114,6 +116,14 @@ class Store : public QObject {
   Day total(const Scope& s) const;
   std::vector<Pt> series(const Scope& s) const;
   std::array<int64_t, 7> weekdays(const Scope& s) const;  // Monday first
+  // Words whose first n in the count ranking (count descending, ties in the
+  // enumeration order) are the first n of total(s).words, with the same
+  // counts; for a long period, costs a lookup per word typed today.
+  WordCounts leadingWords(const Scope& s, size_t n) const;
+  // Starts summing the year's and all time's other days off the main thread
+  // (after load, midnight or a reset), so that the first query of those
+  // periods does not merge the whole history while the user waits.
+  void prepareSums() const;
 
  signals:
   void daysChanged();
@@ -175,4 +185,5 @@ class Store : public QObject {
   // Dirty and the save problem after a write.
   void noteSave(const StatsStorage::Result& r);
   const Day* record(const QString& key) const;
+  std::function<std::vector<QString>(Scope::Kind)> periodKeys(QDate today) const;
 };

@@ -48,6 +48,34 @@ int periodDays(Scope::Kind kind) {
 
 }  // namespace
 
+std::function<std::vector<QString>(Scope::Kind)> Store::periodKeys(QDate today) const {
+  return [this, today](Scope::Kind kind) {
+    return kind == Scope::Kind::all ? keys(Scope::of(kind)) : lastDaysFrom(today, periodDays(kind));
+  };
+}
+
+void Store::prepareSums() const {
+  const QDate today = localDate(services_.clock->now());
+  cache_->prepare(daykey::fromDate(today), periodKeys(today), days_);
+}
+
+WordCounts Store::leadingWords(const Scope& s, size_t n) const {
+  switch (s.kind) {
+    case Scope::Kind::week:
+    case Scope::Kind::month:
+    case Scope::Kind::year:
+    case Scope::Kind::all:
+      break;
+    default:
+      return total(s).words;
+  }
+  const QDate today = localDate(services_.clock->now());
+  const QString todayKey = daykey::fromDate(today);
+  const Day* rec = record(todayKey);
+  return cache_->leadingWords(s.kind, todayKey, periodKeys(today), days_,
+                              rec ? rec->words : WordCounts(), n);
+}
+
 std::vector<QString> Store::lastDays(int n) const {
   return lastDaysFrom(localDate(services_.clock->now()), n);
 }
@@ -91,10 +119,7 @@ Day Store::total(const Scope& s) const {
   const QDate today = localDate(services_.clock->now());
   const QString todayKey = daykey::fromDate(today);
   const int n = periodDays(s.kind);
-  auto periodKeys = [&] {
-    return s.kind == Scope::Kind::all ? keys(s) : lastDaysFrom(today, n);
-  };
-  Day sum = cache_->othersSum(s.kind, todayKey, periodKeys, days_);
+  Day sum = cache_->othersSum(s.kind, todayKey, periodKeys(today), days_);
   if (const Day* rec = record(todayKey)) sum.add(*rec);
   if (s.kind != Scope::Kind::all) {
     // Floating-point sums depend on their order: add the active times in the

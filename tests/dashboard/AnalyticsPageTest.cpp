@@ -276,3 +276,36 @@ TEST_F(AnalyticsPageTest, TheShellShowsThePageAndACalendarDayBecomesItsScope) {
   shell.setScope(Scope::of(Scope::Kind::week));
   EXPECT_FALSE(calendar->outlined(5));
 }
+
+// Off screen (hidden, or its window minimised) the page does no work per key
+// and, shown again, draws exactly what a page opened now draws.
+TEST_F(AnalyticsPageTest, AnOffScreenPageCatchesUpToWhatAFreshPageShows) {
+  makeStore({{"2024-03-05", words(4)}, {"2023-11-02", words(9)}});
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "hidden");
+    auto p = page(Scope::of(Scope::Kind::all));
+    const std::vector<Average> averages = p->averageList()->rows();
+    if (minimise)
+      p->showMinimized();
+    else
+      p->hide();
+    QApplication::processEvents();
+    for (int i = 0; i < 6; ++i) {
+      store_->keyDown(0, "a", 0);
+      store_->keyDown(49, " ", 0);
+    }
+    EXPECT_FALSE(p->refreshPending());
+    QTest::qWait(AnalyticsPage::kFrameMs * 3);
+    EXPECT_EQ(p->averageList()->rows(), averages);
+
+    if (minimise)
+      p->showNormal();
+    else
+      p->show();
+    QApplication::processEvents();
+    EXPECT_NE(p->averageList()->rows(), averages);
+    auto fresh = page(Scope::of(Scope::Kind::all));
+    QTest::qWait(800);  // the charts animate their changes
+    EXPECT_EQ(p->grab().toImage(), fresh->grab().toImage());
+  }
+}

@@ -6,6 +6,8 @@
 #include "DashboardFixture.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <QToolButton>
 
@@ -240,3 +242,47 @@ TEST_F(CalendarTest, MonthArrowsAreChevronsPointingTheirWay) {
 }
 
 }  // namespace
+
+// Typing repaints only the cells whose look changes, also when today is the
+// month's busiest day (every word moves the largest count); what is shown
+// then equals a calendar made afresh.
+TEST_F(CalendarTest, TypingRepaintsOnlyCellsThatLookDifferent) {
+  struct PaintRegions : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  };
+  const struct {
+    const char* name;
+    std::map<QString, Day> history;
+  } cases[] = {
+      {"today below the busiest day", {{"2024-03-05", words(40)}}},
+      {"today the busiest day", {{"2024-02-05", words(1)}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store& s = makeStore(c.history);
+    auto v = view();
+    s.keyDown(0, "a", 0);
+    s.keyDown(49, " ", 0);
+    v->refresh();
+    QApplication::processEvents();
+    PaintRegions regions;
+    QWidget* grid = v->childAt(v->cellRect(7).center());
+    ASSERT_NE(grid, nullptr);
+    grid->installEventFilter(&regions);
+    for (int i = 0; i < 3; ++i) {
+      s.keyDown(0, "a", 0);
+      s.keyDown(49, " ", 0);
+    }
+    v->refresh();
+    QApplication::processEvents();
+    // Nothing outside today's cell (the 7th) was painted again.
+    const QRect today = v->cellRect(7).translated(-grid->pos()).adjusted(-1, -1, 1, 1);
+    EXPECT_TRUE(regions.painted.isEmpty() || today.contains(regions.painted.boundingRect()));
+    grid->removeEventFilter(&regions);
+    EXPECT_EQ(v->grab().toImage(), view()->grab().toImage());
+  }
+}

@@ -4,6 +4,7 @@
 #include "dashboard/Overview.h"
 #include "dashboard/SegmentedPicker.h"
 #include "dashboard/TextLine.h"
+#include "platform/FrameClock.h"
 #include "platform/InputMonitoring.h"
 
 #include "DashboardFixture.h"
@@ -104,6 +105,7 @@ TEST_F(ContentViewTest, FooterShowsTheLiveSpeedAndPause) {
     store_->keyDown(0, "a", 0);
   }
   ASSERT_GT(store_->liveWPM(), 0);
+  QTest::qWait(3 * platform::FrameClock::kFrameMs);  // shown at the next frame
   EXPECT_EQ(v->speedText()->text(), QString::number(int64_t(store_->liveWPM())));
 }
 

@@ -252,3 +252,69 @@ TEST(HourChartTest, KeyCountsOnTheValueAxisCarryTheLocalesGrouping) {
     EXPECT_TRUE(shown.contains(label)) << label << " in " << shown.join(' ').toStdString();
   EXPECT_FALSE(shown.contains("3000"));
 }
+
+// On a long history a key press moves its hour's bar by far less than a
+// pixel: the chart keeps the drawn bar, and looks exactly like a chart given
+// the new figures afresh.
+TEST(HourChartTest, ABarMovesOnlyWhenItsHeightShows) {
+  auto build = [](const std::vector<int64_t>& hours) {
+    auto chart = std::make_unique<HourChart>();
+    chart->resize(480, HourChart::kHeight);
+    chart->show();
+    QApplication::processEvents();
+    chart->setHours(hours);
+    QApplication::processEvents();
+    return chart;
+  };
+  std::vector<int64_t> hours(24, 0);
+  hours[9] = 987'654;
+  hours[14] = 400'000;
+  auto chart = build(hours);
+  const int updates = chart->valueUpdates();
+
+  hours[9] += 1;
+  hours[14] += 3;
+  chart->setHours(hours);
+  EXPECT_EQ(chart->valueUpdates(), updates);
+  EXPECT_EQ(chart->hours()[9], 987'655);
+  QApplication::processEvents();
+  EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
+
+  hours[20] = 50'000;  // a new bar a few pixels high
+  chart->setHours(hours);
+  EXPECT_EQ(chart->valueUpdates(), updates + 1);
+  QApplication::processEvents();
+  EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
+}
+
+// Off screen (hidden, or its window minimised) the page does no work per key
+// and, shown again, draws exactly what a page opened now draws.
+TEST_F(OverviewTest, AnOffScreenPageCatchesUpToWhatAFreshPageShows) {
+  makeStore({{kYesterday, words(10, 50)}});
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "hidden");
+    auto o = page(Scope::of(Scope::Kind::all));
+    const QString keys = o->tile(1)->value();
+    const int updates = o->hourChart()->valueUpdates();
+    if (minimise)
+      o->showMinimized();
+    else
+      o->hide();
+    QApplication::processEvents();
+    for (const char* c : {"a", "b", " ", "c", "d", " "})
+      store_->keyDown(0, QString::fromLatin1(c), 0);
+    EXPECT_FALSE(o->refreshPending());
+    QTest::qWait(3 * Overview::kFrameMs);
+    EXPECT_EQ(o->tile(1)->value(), keys);
+    EXPECT_EQ(o->hourChart()->valueUpdates(), updates);
+
+    if (minimise)
+      o->showNormal();
+    else
+      o->show();
+    QApplication::processEvents();
+    auto fresh = page(Scope::of(Scope::Kind::all));
+    EXPECT_NE(o->tile(1)->value(), keys);
+    EXPECT_EQ(o->grab().toImage(), fresh->grab().toImage());
+  }
+}

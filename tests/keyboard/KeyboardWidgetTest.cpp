@@ -1,5 +1,6 @@
 #include "keyboard/Keyboard.h"
 #include "keyboard/Keys.h"
+#include "platform/FrameClock.h"
 #include "platform/Theme.h"
 #include "store/LiveKeys.h"
 #include "support/ManualClock.h"
@@ -139,7 +140,8 @@ TEST_F(KeyboardWidgetTest, LiveKeysDrawnPressed) {
   // The first pixel row of the cap, mostly inside it, at mid-width; the
   // pressed cap's top edge lies 1.6 points lower.
   const QPoint edge(int(r.center().x()), int(r.top() + 0.5));
-  const QPoint centre = r.center().toPoint();
+  // Inside the cap, pressed or not, and clear of its label.
+  const QPoint centre(int(r.center().x()), int(r.top() + r.height() / 4));
   QImage before = k->grab().toImage();
 
   live_.keyDown(0);
@@ -288,3 +290,40 @@ TEST_F(KeyboardWidgetTest, BothLayoutsAndModesRender) {
 }
 
 }  // namespace
+
+// Off screen (hidden, or its window minimised) the keyboard does no work for
+// keys going down and up; shown again it draws the keys down now at rest,
+// exactly as a keyboard made now draws them.
+TEST_F(KeyboardWidgetTest, OffScreenItIgnoresLiveKeysAndCatchesUpWhenShown) {
+  for (bool minimise : {false, true}) {
+    SCOPED_TRACE(minimise ? "minimised" : "hidden");
+    auto k = make(KeyboardLayout::macbook, false);
+    k->setCounts(fixtureCounts());
+    k->show();
+    QApplication::processEvents();
+    if (minimise)
+      k->showMinimized();
+    else
+      k->hide();
+    QApplication::processEvents();
+    live_.keyDown(0);
+    live_.keyDown(1);
+    live_.keyUp(1);
+    EXPECT_FALSE(platform::FrameClock::shared().pending(k.get()));
+    EXPECT_DOUBLE_EQ(k->capScale(0), 1.0);
+
+    if (minimise)
+      k->showNormal();
+    else
+      k->show();
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(k->capScale(0), 0.93);
+    EXPECT_DOUBLE_EQ(k->capScale(1), 1.0);
+    auto fresh = make(KeyboardLayout::macbook, false);
+    fresh->setCounts(fixtureCounts());
+    fresh->show();
+    QApplication::processEvents();
+    EXPECT_EQ(k->grab().toImage(), fresh->grab().toImage());
+    live_.keyUp(0);
+  }
+}

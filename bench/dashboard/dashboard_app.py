@@ -1,0 +1,156 @@
+"""The dashboard's cost while the user types into another application, on the
+real binary with the five-year history.
+
+Two instances of velquist run side by side on one private Xvfb, each with its
+own copy of the history: one shows its dashboard, the other was launched as a
+login item and so has no window. Both hear the same typing (xdotool, 10 keys a
+second, the pointer in a corner away from every window). A figure is the
+main-thread CPU that the typing cost the dashboard instance divided by what it
+cost the windowless one, both read from /proc over the same seconds.
+
+The first switch to All Time is measured from outside too: the dashboard
+instance's main-thread CPU from just before the click on the "All Time"
+segment to a second after it, less what the windowless instance spent over
+the same interval (its idle cost).
+
+Usage: dashboard_app.py BINARY STATS_JSON  -> one JSON object on stdout with
+overview_ratio, analytics_ratio, closed_ratio and all_time_switch_s.
+"""
+import ctypes
+import json
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import apprun  # noqa: E402
+
+# The dashboard is sized like the docs/ screenshots, so these points (from
+# the window's top-left corner) hit the sidebar rows and the period picker.
+WIDTH, HEIGHT = 1100, 820
+ANALYTICS_ROW = (70, 51)
+ALL_TIME_SEGMENT = (1049, 25)
+LOGIN_MARKER = "--login"
+TYPING_SECONDS = 30
+WINDOW_SECONDS = 35  # the typing, its last frames and time-outs, 7 ticks
+RATE = 10.0
+
+
+def close_window(display, window):
+    """Asks the window to close as a window manager's close button does
+    (WM_DELETE_WINDOW); the app hides it."""
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]  # an XEvent is 24 longs
+
+    d = x11.XOpenDisplay(display.name.encode())
+    ev = ClientMessage()
+    ev.type = 33  # ClientMessage
+    ev.window = int(window)
+    ev.message_type = x11.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    ev.format = 32
+    ev.data[0] = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    x11.XSendEvent(d, int(window), 0, 0, ctypes.byref(ev))
+    x11.XFlush(d)
+    x11.XCloseDisplay(d)
+
+
+def visible_windows(app):
+    return app.display.xdotool("search", "--onlyvisible", "--pid", str(app.pid)).split()
+
+
+def click(display, window, point):
+    display.xdotool("mousemove", "--window", str(window), str(point[0]), str(point[1]))
+    display.xdotool("click", "1")
+    display.xdotool("mousemove", "0", str(display_height(display) - 1))
+
+
+def display_height(display):
+    return int(display.xdotool("getdisplaygeometry").split()[1])
+
+
+def settle(apps, seconds=3.0, quiet=0.05):
+    """Waits until the dashboard instance's main thread has been idle (less
+    than `quiet` CPU seconds over a second) or `seconds` have passed."""
+    deadline = time.monotonic() + seconds
+    last = apps[0].main_cpu()
+    while time.monotonic() < deadline:
+        time.sleep(1.0)
+        now = apps[0].main_cpu()
+        if now - last < quiet:
+            return
+        last = now
+
+
+def typing_ratio(display, apps):
+    # The window spans a whole number of the store's 5-second ticks, so each
+    # instance saves the same number of times in it (a save costs far more
+    # than a key press).
+    begun = time.monotonic()
+    before = apprun.sample(apps, lambda a: a.main_cpu())
+    display.type_for(TYPING_SECONDS, RATE)
+    time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
+    after = apprun.sample(apps, lambda a: a.main_cpu())
+    shown, hidden = (after[i] - before[i] for i in range(2))
+    print("typing: dashboard %.2f s, no window %.2f s of main-thread CPU" % (shown, hidden),
+          file=sys.stderr)
+    return shown / max(hidden, 1.0 / apprun.TICKS)
+
+
+def main(binary, stats):
+    display = apprun.Display()
+    dash = apprun.App(display, binary, stats=stats)
+    bare = apprun.App(display, binary, stats=stats, args=[LOGIN_MARKER])
+    try:
+        dash.start()
+        bare.start()
+        dash.wait_window()
+        apps = [dash, bare]
+        settle(apps, seconds=20.0)
+        time.sleep(2.0)
+        # Read once the window is settled: its native window is made again
+        # while it is first laid out.
+        window = dash.window()
+        display.xdotool("windowsize", window, str(WIDTH), str(HEIGHT))
+        display.xdotool("windowmove", window, "40", "40")
+        settle(apps)
+
+        before = apprun.sample(apps, lambda a: a.main_cpu())
+        click(display, window, ALL_TIME_SEGMENT)
+        time.sleep(1.0)
+        after = apprun.sample(apps, lambda a: a.main_cpu())
+        switch = (after[0] - before[0]) - (after[1] - before[1])
+        settle(apps)
+
+        result = {"all_time_switch_s": max(switch, 0.0)}
+        result["overview_ratio"] = typing_ratio(display, apps)
+        click(display, window, ANALYTICS_ROW)
+        settle(apps)
+        result["analytics_ratio"] = typing_ratio(display, apps)
+        close_window(display, window)
+        settle(apps)
+        if window in visible_windows(dash):
+            raise RuntimeError("the dashboard did not close")
+        result["closed_ratio"] = typing_ratio(display, apps)
+        print(json.dumps(result))
+    finally:
+        dash.cleanup()
+        bare.cleanup()
+        display.close()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])

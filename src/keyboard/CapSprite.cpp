@@ -1,0 +1,80 @@
+#include "keyboard/CapSprite.h"
+
+#include "keyboard/HeatMapGeometry.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+void paintInBands(QPainter& p, const QRectF& area, double dpr,
+                  const std::function<void()>& draw) {
+  constexpr double kBandPixels = 48;
+  const double band = kBandPixels / dpr;
+  for (double y = area.top(); y < area.bottom(); y += band) {
+    p.save();
+    p.setClipRect(QRectF(area.left(), y, area.width(), std::min(band, area.bottom() - y)),
+                  Qt::IntersectClip);
+    draw();
+    p.restore();
+  }
+}
+
+namespace {
+
+QImage drawCap(QSizeF size, double margin, double dpr, const QColor& fill,
+               const QColor* overlay, const QFont& font, const QString& label,
+               const QColor& labelColor) {
+  const QSizeF outer(size.width() + 2 * margin, size.height() + 2 * margin);
+  QImage image(QSize(int(std::ceil(outer.width() * dpr)), int(std::ceil(outer.height() * dpr))),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF r(QPointF(margin, margin), size);
+  p.setPen(Qt::NoPen);
+  paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] {
+    p.setBrush(fill);
+    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+    if (overlay) {
+      p.setBrush(*overlay);
+      p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
+    }
+  });
+  if (!label.isEmpty()) {
+    p.setFont(font);
+    p.setPen(labelColor);
+    p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, label);
+  }
+  return image;
+}
+
+}  // namespace
+
+CapSprite::CapSprite(QSizeF size, double margin, double dpr, const CapSpriteLook& look,
+                     const QColor& pressedOverlay, const QFont& font, const QString& label)
+    : size_(size), margin_(margin), dpr_(dpr), look_(look) {
+  rest_ = drawCap(size, margin, dpr, look.fill, nullptr, font, label, look.label);
+  down_ = drawCap(size, margin, dpr, look.fill, &pressedOverlay, font, label, Qt::black);
+}
+
+void CapSprite::paint(QPainter& p, const QRectF& rect, double amount) const {
+  const QRectF target(rect.topLeft() - QPointF(margin_, margin_),
+                      QSizeF(rest_.width() / dpr_, rest_.height() / dpr_));
+  // The image's own edges lie in its transparent margin: no antialiasing is
+  // needed, so each scan line is one span.
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double opacity = p.opacity();
+  paintInBands(p, target, dpr_, [&] {
+    p.setOpacity(opacity);
+    p.drawImage(target, rest_);
+    if (amount > 0) {
+      p.setOpacity(opacity * std::min(amount, 1.0));
+      p.drawImage(target, down_);
+    }
+  });
+  p.restore();
+}

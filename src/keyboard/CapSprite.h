@@ -1,0 +1,61 @@
+// CapSprite: one key cap drawn once into an image, for the frames of its
+// press animation. A frame then scales and fades cached pixels (one
+// transformed blit a scan line) instead of rasterizing the antialiased
+// rounded rectangles and the label again; Qt's raster engine hands the span
+// filling of a shape taller than about a hundred scan lines to its thread
+// pool and wakes those threads from the main thread, which costs the main
+// thread more than the drawing itself.
+//
+// A sprite is valid for one face size, pixel ratio and look; the owner makes
+// a new one when any of them changes. Units: points; the image carries the
+// pixel ratio. Needs no display.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+
+// Runs `draw` once for each horizontal band of `area` (points) at most 48
+// device pixels high, with the painter clipped to the band: a fill of an
+// antialiased shape then stays under the size that the raster engine
+// splits across its thread pool. For shapes; text is drawn once, unbanded.
+void paintInBands(QPainter& p, const QRectF& area, double dpr, const std::function<void()>& draw);
+
+struct CapSpriteLook {
+  QColor fill;     // the cap's fill at rest
+  QColor label;    // the label's colour at rest
+  bool operator==(const CapSpriteLook&) const = default;
+};
+
+class CapSprite {
+ public:
+  CapSprite() = default;
+  // Draws the cap of `size` with `margin` points of room on every side (for
+  // antialiasing and a label taller than the cap): `rest` as the cap looks
+  // up, `down` as it looks fully pressed (the fill under the pressed
+  // overlay, the label in black).
+  CapSprite(QSizeF size, double margin, double dpr, const CapSpriteLook& look,
+            const QColor& pressedOverlay, const QFont& font, const QString& label);
+
+  bool matches(QSizeF size, double margin, double dpr, const CapSpriteLook& look) const {
+    return !rest_.isNull() && size == size_ && margin == margin_ && dpr == dpr_ && look == look_;
+  }
+
+  // Paints the cap with its rectangle at `rect`, pressed by `amount` (0 up,
+  // 1 down): the rest image, then the pressed one at opacity `amount`. The
+  // painter's transform carries the press scale.
+  void paint(QPainter& p, const QRectF& rect, double amount) const;
+
+ private:
+  QSizeF size_;
+  double margin_ = 0;
+  double dpr_ = 0;
+  CapSpriteLook look_;
+  QImage rest_, down_;
+};
