@@ -18,7 +18,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/XvfbServer.h"
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -61,8 +64,19 @@ class Session {
   QProcessEnvironment env() const;
 
   void startTray();
+  // A private session bus (dbus-daemon with a configuration of its own) with
+  // the stand-in notification service on it; later launches use this bus.
+  // False when either did not come up.
+  bool startSessionBus();
+  // The notifications the stand-in service received, "<app>\t<summary>\t<body>"
+  // each, oldest first.
+  QStringList notifications() const;
   // Starts velquist with `args`; false when it did not start.
   bool launch(const QStringList& args = {});
+  // Later launches and clients see `value` under `name` (empty: unset).
+  void setEnv(const QString& name, const QString& value) { envChanges_[name] = value; }
+  // Later launches run the app under this umask.
+  void setAppUmask(unsigned mask) { appUmask_ = mask; }
   // Later launches run the app as this user and group (the session's folders
   // are handed to them); needs root.
   void runAppAs(unsigned uid, unsigned gid);
@@ -109,9 +123,13 @@ class Session {
  private:
   QTemporaryDir tmp_;
   QByteArray display_;
-  QProcess xvfb_, trayer_, app_;
+  XvfbServer xvfb_;
+  QProcess trayer_, app_, bus_, notifications_;
+  QString busAddress_;
   std::vector<std::unique_ptr<QProcess>> clients_;
   std::optional<std::pair<unsigned, unsigned>> appUser_;
+  std::optional<unsigned> appUmask_;
+  std::map<QString, QString> envChanges_;
 };
 
 }  // namespace e2e
