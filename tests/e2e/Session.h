@@ -1,12 +1,13 @@
-// Session: one user's desktop for end-to-end tests — a private Xvfb (the
-// server picks a free display with -displayfd, so parallel tests never share
-// one), optionally a `trayer` tray, a temporary HOME with its own XDG
-// folders, and the real velquist binary started in it. Everything the
-// session starts is ended by its destructor.
+// Session: one user's desktop for end-to-end tests — a private Xvfb
+// (XvfbServer: a free display of its own, never reset), optionally a
+// `trayer` tray and a session bus with a stand-in notification service, a
+// temporary HOME with its own XDG folders, and the real velquist binary
+// started in it. Everything the session starts is ended by its destructor.
 //
 // The app is observed from outside only: the files it writes (stats.json,
-// defaults.json, the autostart entry) and the X server's view of its
-// windows. Input goes through xdotool (XTest), as a user's keyboard would.
+// defaults.json, the autostart entry), the X server's view of its windows
+// and the notifications it sends. Input goes through xdotool (XTest), as a
+// user's keyboard would.
 #pragma once
 
 #include <QByteArray>
