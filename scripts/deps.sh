@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxi-dev libxtst-dev libxkbcommon-dev libxkbcommon-x11-dev libx11-xcb-dev
   libevdev-dev libicu-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool trayer x11-utils fonts-dejavu-core dbus-x11
+  xvfb xdotool trayer x11-utils fonts-dejavu-core dbus-x11 dbus-daemon
   clang libclang-rt-14-dev python3
 )
 
