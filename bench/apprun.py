@@ -29,12 +29,14 @@ WORDS = ("the quick brown fox jumps over lazy dogs while people type words "
 
 
 class Display:
-    """A private Xvfb and, unless tray=False, a trayer on its top edge."""
+    """A private Xvfb and, unless tray=False, a trayer on its top edge. The
+    server runs with -noreset: by default it resets when its last client
+    leaves, and turns away whoever connects meanwhile."""
 
     def __init__(self, tray=True, size="1600x1000x24"):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:

@@ -7,6 +7,4 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 cd "${VELQUIST_BUILD_DIR:-$root/build}"
-# End-to-end tests drive real X servers on a loaded machine: a test that
-# fails is run once more before it counts as failed.
-ctest --output-on-failure -j "$(nproc)" --timeout 600 --repeat until-pass:2
+ctest --output-on-failure -j "$(nproc)" --timeout 600

@@ -1,11 +1,13 @@
 #include "app/MyApp.h"
 
+#include "app/FailureNotices.h"
 #include "app/MenuView.h"
 #include "app/Migration.h"
 #include "app/TrayItem.h"
 #include "dashboard/ContentView.h"
 #include "dashboard/SettingsPage.h"
 #include "dashboard/SpeedPage.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/Scenes.h"
 #include "store/LiveKeys.h"
 #include "store/Store.h"
@@ -30,6 +32,7 @@ std::optional<double> bestTestWPM() {
 }  // namespace
 
 MyApp::MyApp() {
+  watchFailures();
   platform::Scenes& scenes = platform::Scenes::shared();
   delegate_ = std::make_unique<AppDelegate>(AppDelegate::Services{
       &platform::Defaults::standard(),
@@ -50,6 +53,46 @@ MyApp::MyApp() {
   // The panel drops down under the tray icon; the menu's row opens it.
   MiniTest::shared().setStatusItem([this] { return tray_->icon().geometry(); });
   menu_->setMiniTestAction([] { MiniTest::shared().show(0.2); });
+  watchModels();
+}
+
+// The settings file is first written by the migration below, which is when
+// an unreadable one is set aside: the watch comes first.
+void MyApp::watchFailures() {
+  notifier_ = std::make_unique<platform::DesktopNotifier>(
+      [this](const QString& summary, const QString& body) { tellInTray(summary, body); });
+  notices_ = std::make_unique<FailureNotices>([this](const QString& text) { notifier_->notify(text); });
+  platform::Defaults& settings = platform::Defaults::standard();
+  connect(&settings, &platform::Defaults::fileSetAside, this,
+          [this](const QString& path) { notices_->settingsFileSetAside(path); });
+}
+
+// The models read migrated settings: they are watched once they exist.
+void MyApp::watchModels() {
+  const QString settings = platform::Defaults::standard().filePath();
+  for (TypingTest* test : {&TypingTest::shared(), &MiniTest::shared().test()}) {
+    connect(test, &TypingTest::resultsSetAside, this, [this, settings](const QString& key) {
+      notices_->resultsSetAside(key, settings);
+    });
+  }
+  Store& store = Store::shared();
+  auto problem = [this, &store] {
+    notices_->saveProblemIs(store.saveProblem());
+    tray_->setProblem(store.saveProblem());
+  };
+  connect(&store, &Store::saveProblemChanged, this, problem);
+  connect(&store, &Store::statsFileSetAside, this,
+          [this](const QString& path) { notices_->statsFileSetAside(path); });
+  problem();
+}
+
+// Where no notification service answers: the tray icon's own message, or,
+// without a tray, the error stream.
+void MyApp::tellInTray(const QString& summary, const QString& body) {
+  if (tray_ && QSystemTrayIcon::isSystemTrayAvailable() && tray_->icon().isVisible())
+    tray_->icon().showMessage(summary, body, QSystemTrayIcon::Warning);
+  else
+    qWarning("%s", qUtf8Printable(body));
 }
 
 // At launch: the global hot key is registered, and the menu's "Mini Test"

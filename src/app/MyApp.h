@@ -3,7 +3,9 @@
 // the store exists, so the store reads the copied values), declares the
 // two scenes — "main", the dashboard titled "Velquist" (at least 900 x 640),
 // and "test", the floating, centred "Speed Test" window with its Ctrl+T
-// command — and puts up the tray item with its menu.
+// command — and puts up the tray item with its menu. It tells the user of
+// failures to keep their data (FailureNotices) by desktop notification, or
+// by the tray icon's message where no notification service answers.
 //
 // `finishLaunching` completes the launch: the delegate's steps, then the
 // dashboard at a normal launch (with or without a tray, so the app is always
@@ -20,9 +22,14 @@
 
 #include <memory>
 
+class FailureNotices;
 class MenuView;
 class QAction;
 class TrayItem;
+
+namespace platform {
+class DesktopNotifier;
+}
 
 class MyApp : public QObject {
   Q_OBJECT
@@ -42,7 +49,12 @@ class MyApp : public QObject {
  private:
   void declareScenes();
   void wireHotKey();
+  void watchFailures();
+  void watchModels();
+  void tellInTray(const QString& summary, const QString& body);
 
+  std::unique_ptr<platform::DesktopNotifier> notifier_;
+  std::unique_ptr<FailureNotices> notices_;
   std::unique_ptr<AppDelegate> delegate_;
   std::unique_ptr<QAction> testCommand_;
   std::unique_ptr<MenuView> menu_;

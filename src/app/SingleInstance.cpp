@@ -1,6 +1,7 @@
 #include "app/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
@@ -8,7 +9,8 @@
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
     : QObject(parent),
       socketPath_(folder + QStringLiteral("/velquist.socket")),
-      lock_(folder + QStringLiteral("/velquist.lock")) {
+      lockPath_(folder + QStringLiteral("/velquist.lock")),
+      lock_(lockPath_) {
   // Stale only when the holder's process is gone, never by age.
   lock_.setStaleLockTime(0);
   connect(&server_, &QLocalServer::newConnection, this, [this] {
@@ -26,6 +28,8 @@ QString SingleInstance::defaultFolder() {
 bool SingleInstance::claim() {
   auto takeLock = [this] {
     if (!lock_.tryLock(0)) return false;
+    // Created 0666 less the umask: nothing of ours is open to others.
+    QFile::setPermissions(lockPath_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // We hold the lock, so a socket file left behind is a dead instance's.
     QLocalServer::removeServer(socketPath_);
     server_.setSocketOptions(QLocalServer::UserAccessOption);

@@ -33,6 +33,7 @@ class SingleInstance : public QObject {
 
  private:
   QString socketPath_;
+  QString lockPath_;
   QLockFile lock_;
   QLocalServer server_;
 };

@@ -122,5 +122,15 @@ void TrayItem::refresh() {
   if (text == label_ && !icon_.icon().isNull()) return;
   label_ = text;
   icon_.setIcon(QIcon(new LabelIconEngine(label_)));
-  icon_.setToolTip(label_);
+  updateToolTip();
+}
+
+void TrayItem::setProblem(const QString& problem) {
+  if (problem == problem_) return;
+  problem_ = problem;
+  updateToolTip();
+}
+
+void TrayItem::updateToolTip() {
+  icon_.setToolTip(problem_.isEmpty() ? label_ : label_ + u'\n' + problem_);
 }

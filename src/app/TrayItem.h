@@ -1,6 +1,7 @@
 // TrayItem: the persistent tray item. Its icon is the label text (live
 // speed or today's word count, TrayTexts.h) drawn at whatever size the tray
-// asks for, and the same text is its tooltip. The label is recomputed on
+// asks for, and the same text is its tooltip, followed by the save problem
+// on a line of its own while saving fails. The label is recomputed on
 // every change of the values it shows and the icon redrawn only when the
 // text differs. A click or the context-menu gesture opens the menu.
 // Main thread only.
@@ -22,14 +23,18 @@ class TrayItem : public QObject {
 
   const QString& label() const { return label_; }
   QSystemTrayIcon& icon() { return icon_; }
+  // The store's save problem in the user's words; empty while saves work.
+  void setProblem(const QString& problem);
 
  private:
   void refresh();
+  void updateToolTip();
 
   Store& store_;
   QMenu* menu_;
   QSystemTrayIcon icon_;
   QString label_;
+  QString problem_;
 };
 
 // Draws `text` centred in `rect`, as large as fits: one line, or two lines

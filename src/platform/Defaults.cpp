@@ -1,5 +1,6 @@
 #include "platform/Defaults.h"
 
+#include "platform/Paths.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -64,10 +65,16 @@ QJsonValue encodeValue(const DefaultsValue& v) {
 
 enum class Read { missing, ok, unreadable };
 
+// Far beyond any real domain (300 test results and every setting take well
+// under 100 KB): a larger file is not decoded, which would take gigabytes
+// and seconds, but read as unreadable.
+constexpr qint64 kLargestFile = 16 * 1024 * 1024;
+
 Read readFile(const QString& path, std::map<QString, DefaultsValue>& out) {
   QFile file(path);
   if (!file.exists()) return Read::missing;
   if (!file.open(QIODevice::ReadOnly)) return Read::unreadable;
+  if (file.size() > kLargestFile) return Read::unreadable;
   QJsonParseError error;
   const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return Read::unreadable;
@@ -144,15 +151,13 @@ void Defaults::setValue(const QString& key, const DefaultsValue& v) {
 }
 
 void Defaults::write() {
-  const QString folder = QFileInfo(path_).absolutePath();
-  if (!QFileInfo::exists(folder)) {
-    QDir().mkpath(folder);
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-  }
+  makePrivateFolder(QFileInfo(path_).absolutePath());
   if (unreadableOnDisk_) {
     // Keep the undecodable file; if it cannot be moved, do not overwrite it.
-    if (QFileInfo::exists(path_) && setAside(path_).isEmpty()) return;
+    QString aside;
+    if (QFileInfo::exists(path_) && (aside = setAside(path_)).isEmpty()) return;
     unreadableOnDisk_ = false;
+    if (!aside.isEmpty()) emit fileSetAside(aside);
   }
   QJsonObject root;
   for (const auto& [key, value] : values_) root.insert(key, encodeValue(value));

@@ -28,7 +28,8 @@ class Defaults : public QObject {
   Q_OBJECT
  public:
   // The domain stored in `filePath`. A missing or unreadable file reads as an
-  // empty domain; an unreadable one is set aside before the first write.
+  // empty domain; an unreadable one (it does not decode, or it is over 16 MB
+  // and so is not even read) is set aside before the first write.
   explicit Defaults(QString filePath, QObject* parent = nullptr);
 
   // The standard domain "Velquist" under $XDG_CONFIG_HOME (default ~/.config).
@@ -62,6 +63,9 @@ class Defaults : public QObject {
 
  signals:
   void changed(const QString& key);
+  // The unreadable file was renamed aside to `path` (SafeFile's setAside),
+  // just before the first write replaced it.
+  void fileSetAside(const QString& path);
 
  private:
   void write();

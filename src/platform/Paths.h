@@ -1,4 +1,8 @@
-// Paths: where Velquist keeps its per-user data.
+// Paths: where Velquist keeps its per-user data, and how it makes folders.
+//
+// Nothing Velquist creates may be writable by group or others, whatever the
+// umask: every folder it creates gets mode 0700 (set explicitly, since mkdir's
+// mode is masked by the umask). Folders that already exist keep their mode.
 #pragma once
 
 #include <QString>
@@ -6,8 +10,13 @@
 namespace platform {
 
 // $XDG_DATA_HOME/Velquist/stats.json (XDG_DATA_HOME defaults to
-// ~/.local/share). Creates the folder Velquist with mode 0700 and any missing
-// parents; errors are ignored (later writes then fail silently).
+// ~/.local/share). Creates the folder Velquist and any missing parents, each
+// 0700, and makes Velquist's own folder 0700 when it exists already; errors
+// are ignored (later writes then fail and are reported).
 QString statsPath();
+
+// Creates `folder` and each missing parent with mode 0700, leaving existing
+// ones as they are. True when `folder` exists afterwards.
+bool makePrivateFolder(const QString& folder);
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/XdgLoginItem.h"
 
+#include "platform/Paths.h"
+#include "platform/SafeFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -148,9 +150,7 @@ QString XdgLoginItem::defaultAutostartDir() {
 QString XdgLoginItem::entryPath() const { return dir_ + u'/' + QLatin1String(kEntryName); }
 
 void XdgLoginItem::enable() {
-  if (!QDir().mkpath(dir_)) return;
-  QSaveFile f(entryPath());
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Text)) return;
+  if (!makePrivateFolder(dir_)) return;
   const QString text =
       QStringLiteral("[Desktop Entry]\n"
                      "Type=Application\n"
@@ -161,8 +161,10 @@ void XdgLoginItem::enable() {
                      "Terminal=false\n"
                      "X-GNOME-Autostart-enabled=true\n")
           .arg(desktopExec({executable_, QLatin1String(kLoginMarker)}));
-  f.write(text.toUtf8());
-  f.commit();
+  // Written 0600: another user who could change Exec would run code as this
+  // user at the next login.
+  const QByteArray bytes = text.toUtf8();
+  replaceFile(entryPath(), {QByteArrayView(bytes)});
 }
 
 void XdgLoginItem::disable() { QFile::remove(entryPath()); }

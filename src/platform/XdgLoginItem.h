@@ -5,7 +5,9 @@
 //
 // The item is in force when the entry exists, its Exec names this executable
 // (compared as canonical paths) and it is neither Hidden nor disabled for
-// GNOME. Failures to write or remove the entry are swallowed; `enabled()`
+// GNOME. The entry is written 0600 and a missing autostart folder is made
+// 0700, whatever the umask, since whoever could change Exec would run code as
+// this user. Failures to write or remove the entry are swallowed; `enabled()`
 // always reports what is on disk.
 #pragma once
 

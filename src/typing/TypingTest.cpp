@@ -339,13 +339,15 @@ void TypingTest::storeResults() {
   const auto* oldBytes = std::get_if<QByteArray>(&old);
   const bool unreadable = !std::holds_alternative<std::monostate>(old) &&
                           (!oldBytes || !decodeResults(*oldBytes));
+  QString aside;
   if (unreadable) {
-    QString aside = kUnreadableKey;
+    aside = kUnreadableKey;
     for (int n = 2; defaults_.contains(aside); ++n)
       aside = kUnreadableKey + QLatin1Char('.') + QString::number(n);
     defaults_.setValue(aside, old);
   }
   defaults_.setData(kResultsKey, *bytes);
+  if (!aside.isEmpty()) emit resultsSetAside(aside);
 }
 
 KeyResult TypingTest::handle(const KeyPress& press,

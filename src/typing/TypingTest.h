@@ -199,6 +199,9 @@ class TypingTest : public QObject {
   void prevBestChanged();
   // After every published change.
   void changed();
+  // A stored result list that did not decode was kept under `key` in the
+  // defaults before the new list replaced it.
+  void resultsSetAside(const QString& key);
 
  private:
   void startClock();

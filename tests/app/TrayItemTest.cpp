@@ -53,6 +53,18 @@ TEST_F(TrayItemTest, IconIsRedrawnOnlyWhenTheTextChanges) {
   EXPECT_NE(tray.icon().icon().cacheKey(), first);
 }
 
+TEST_F(TrayItemTest, ToolTipCarriesTheSaveProblemWhileItLasts) {
+  TrayItem tray(store(), &menu);
+  const QString problem = "Velquist could not save your statistics: the disk is full.";
+  tray.setProblem(problem);
+  EXPECT_EQ(tray.icon().toolTip(), "0\n" + problem);
+  type("ab ");
+  store().updateMenu();  // the label changes under the problem
+  EXPECT_EQ(tray.icon().toolTip(), "1\n" + problem);
+  tray.setProblem({});
+  EXPECT_EQ(tray.icon().toolTip(), "1");
+}
+
 TEST_F(TrayItemTest, IconIsPaintedAtTheRequestedSize) {
   TrayItem tray(store(), &menu);
   for (const QSize size : {QSize(16, 16), QSize(22, 22), QSize(48, 48), QSize(30, 24)}) {

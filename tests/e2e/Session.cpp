@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Last: Xlib defines macros (None, Bool, Status) that clash with Qt headers.
@@ -58,38 +59,19 @@ QString missingTools(bool tray) {
   return missing.join(", ");
 }
 
-Session::Session() {
+Session::Session() : xvfb_(QSize(1280, 900)) {
   for (const char* dir : {"home", "config", "data", "run"}) QDir().mkpath(tmp_.path() + "/" + dir);
   QFile::setPermissions(tmp_.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-  xvfb_.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x900x24", "-nolisten", "tcp"});
-  if (!xvfb_.waitForStarted()) return;
-  QByteArray out;
-  waitUntil(
-      [&] {
-        xvfb_.waitForReadyRead(50);
-        out += xvfb_.readAllStandardOutput();
-        return out.contains('\n') || xvfb_.state() == QProcess::NotRunning;
-      },
-      10000);
-  if (!out.contains('\n')) return;
-  display_ = ":" + out.trimmed();
-  // On a loaded machine the server may name its display a moment before it
-  // takes connections; the app must never be the first to find out.
-  waitUntil(
-      [&] {
-        Display* d = XOpenDisplay(display_.constData());
-        if (d) XCloseDisplay(d);
-        return d != nullptr;
-      },
-      10000);
+  display_ = xvfb_.display();
 }
 
 Session::~Session() {
   stop(app_);
   for (auto& c : clients_) stop(*c);
   stop(trayer_);
-  stop(xvfb_);  // SIGTERM: the server removes its lock and socket
+  stop(notifications_);
+  stop(bus_);
 }
 
 QProcessEnvironment Session::env() const {
@@ -101,10 +83,16 @@ QProcessEnvironment Session::env() const {
   e.insert("XDG_RUNTIME_DIR", tmp_.path() + "/run");
   e.insert("DISPLAY", QString::fromLatin1(display_));
   e.insert("LANG", "C.UTF-8");
-  // No session bus: without this, D-Bus clients autolaunch a bus daemon tied
-  // to the display, which outlives the session and its X server.
-  e.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + tmp_.path() + "/no-session-bus");
+  // Without a bus of the session's own, an address where none listens: else
+  // D-Bus clients autolaunch a bus daemon tied to the display, which outlives
+  // the session and its X server.
+  e.insert("DBUS_SESSION_BUS_ADDRESS",
+           busAddress_.isEmpty() ? "unix:path=" + tmp_.path() + "/no-session-bus" : busAddress_);
   if (qEnvironmentVariableIsSet("TZ")) e.insert("TZ", qEnvironmentVariable("TZ"));
+  for (const auto& [name, value] : envChanges_) {
+    if (value.isEmpty()) e.remove(name);
+    else e.insert(name, value);
+  }
   return e;
 }
 
@@ -123,6 +111,59 @@ void Session::startTray() {
       10000);
 }
 
+bool Session::startSessionBus() {
+  const QString config = tmp_.path() + "/session-bus.conf";
+  QFile f(config);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(QStringLiteral(
+              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig>\n"
+              "  <type>session</type>\n"
+              "  <listen>unix:path=%1/session-bus</listen>\n"
+              "  <auth>EXTERNAL</auth>\n"
+              "  <policy context=\"default\">\n"
+              "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+              "    <allow eavesdrop=\"true\"/>\n"
+              "    <allow own=\"*\"/>\n"
+              "  </policy>\n"
+              "</busconfig>\n")
+              .arg(tmp_.path())
+              .toUtf8());
+  f.close();
+  bus_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+  if (!bus_.waitForStarted()) return false;
+  QByteArray address;
+  waitUntil(
+      [&] {
+        bus_.waitForReadyRead(50);
+        address += bus_.readAllStandardOutput();
+        return address.contains('\n') || bus_.state() == QProcess::NotRunning;
+      },
+      10000);
+  if (!address.contains('\n')) return false;
+  busAddress_ = QString::fromUtf8(address.trimmed());
+
+  notifications_.setProcessEnvironment(env());
+  notifications_.start(QCoreApplication::applicationDirPath() + "/velquist_notifications",
+                       {tmp_.path() + "/notifications.log"});
+  QByteArray out;
+  waitUntil(
+      [&] {
+        notifications_.waitForReadyRead(50);
+        out += notifications_.readAllStandardOutput();
+        return out.contains("ready\n") || notifications_.state() == QProcess::NotRunning;
+      },
+      10000);
+  return out.contains("ready\n");
+}
+
+QStringList Session::notifications() const {
+  QFile f(tmp_.path() + "/notifications.log");
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
 void Session::runAppAs(unsigned uid, unsigned gid) {
   appUser_ = {uid, gid};
   QDirIterator it(tmp_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -135,24 +176,17 @@ bool Session::launch(const QStringList& args) {
   QProcessEnvironment e = env();
   e.insert(appEnv_);
   app_.setProcessEnvironment(e);
-  if (appUser_) {
-    const auto [uid, gid] = *appUser_;
-    app_.setChildProcessModifier([uid, gid] {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(126);
-    });
-  }
+  const std::optional<std::pair<unsigned, unsigned>> user = appUser_;
+  const std::optional<unsigned> mask = appUmask_;
+  app_.setChildProcessModifier([user, mask] {
+    if (mask) ::umask(*mask);
+    if (user && (::setgroups(0, nullptr) != 0 || ::setgid(user->second) != 0 ||
+                 ::setuid(user->first) != 0))
+      ::_exit(126);
+  });
   app_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  // A fresh Xvfb on a loaded machine now and then turns away the very first
-  // client that connects; the app then ends at once with Qt's "could not
-  // connect to display". Such a start is tried again, a few times.
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    app_.start(binaryPath(), args);
-    if (!app_.waitForStarted()) return false;
-    if (app_.waitForFinished(1500) == false) return true;  // still running: it came up
-    if (app_.exitStatus() == QProcess::NormalExit && app_.exitCode() == 0) return true;
-    QThread::msleep(300);
-  }
-  return false;
+  app_.start(binaryPath(), args);
+  return app_.waitForStarted();
 }
 
 bool Session::signalAndWait(int signal, int ms) {

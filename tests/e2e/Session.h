@@ -1,12 +1,13 @@
-// Session: one user's desktop for end-to-end tests — a private Xvfb (the
-// server picks a free display with -displayfd, so parallel tests never share
-// one), optionally a `trayer` tray, a temporary HOME with its own XDG
-// folders, and the real velquist binary started in it. Everything the
-// session starts is ended by its destructor.
+// Session: one user's desktop for end-to-end tests — a private Xvfb
+// (XvfbServer: a free display of its own, never reset), optionally a
+// `trayer` tray and a session bus with a stand-in notification service, a
+// temporary HOME with its own XDG folders, and the real velquist binary
+// started in it. Everything the session starts is ended by its destructor.
 //
 // The app is observed from outside only: the files it writes (stats.json,
-// defaults.json, the autostart entry) and the X server's view of its
-// windows. Input goes through xdotool (XTest), as a user's keyboard would.
+// defaults.json, the autostart entry), the X server's view of its windows
+// and the notifications it sends. Input goes through xdotool (XTest), as a
+// user's keyboard would.
 #pragma once
 
 #include <QByteArray>
@@ -18,7 +19,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/XvfbServer.h"
+
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -61,8 +65,19 @@ class Session {
   QProcessEnvironment env() const;
 
   void startTray();
+  // A private session bus (dbus-daemon with a configuration of its own) with
+  // the stand-in notification service on it; later launches use this bus.
+  // False when either did not come up.
+  bool startSessionBus();
+  // The notifications the stand-in service received, "<app>\t<summary>\t<body>"
+  // each, oldest first.
+  QStringList notifications() const;
   // Starts velquist with `args`; false when it did not start.
   bool launch(const QStringList& args = {});
+  // Later launches and clients see `value` under `name` (empty: unset).
+  void setEnv(const QString& name, const QString& value) { envChanges_[name] = value; }
+  // Later launches run the app under this umask.
+  void setAppUmask(unsigned mask) { appUmask_ = mask; }
   // Later launches run the app as this user and group (the session's folders
   // are handed to them); needs root.
   void runAppAs(unsigned uid, unsigned gid);
@@ -111,10 +126,14 @@ class Session {
  private:
   QTemporaryDir tmp_;
   QByteArray display_;
-  QProcess xvfb_, trayer_, app_;
+  XvfbServer xvfb_;
+  QProcess trayer_, app_, bus_, notifications_;
+  QString busAddress_;
   std::vector<std::unique_ptr<QProcess>> clients_;
   std::optional<std::pair<unsigned, unsigned>> appUser_;
   QProcessEnvironment appEnv_;
+  std::optional<unsigned> appUmask_;
+  std::map<QString, QString> envChanges_;
 };
 
 }  // namespace e2e

@@ -37,11 +37,18 @@ const QPoint kSixtySeconds(245, 58);      // Speed Test window
 
 class SettingsJourney : public Journeys {
  protected:
-  // Opens the pop-up picker at `p` and picks its last entry.
+  // Opens the pop-up picker at `p`, picks its last entry and waits until the
+  // pop-up has gone: the app stores the choice before the server has
+  // unmapped the pop-up, and a click sent in between would only close it.
   void pickLast(const XWindow& w, QPoint p) {
+    const size_t before = s_->appWindowsShown().size();
     clickAt(w, p.x(), p.y());
-    QThread::msleep(400);
+    ASSERT_TRUE(waitUntil([&] { return s_->appWindowsShown().size() > before; }, 5000))
+        << "the picker did not open";
+    QThread::msleep(200);
     s_->xdotool({"key", "--delay", "100", "End", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return s_->appWindowsShown().size() == before; }, 5000))
+        << "the picker did not close";
   }
   template <class Read>
   bool becomes(Read read) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -131,25 +132,47 @@ TEST_F(DefaultsTest, ReadDomainReadsAnotherDomainWhole) {
   EXPECT_EQ(values->at("miniShortcut"), platform::DefaultsValue(QByteArray("{\"code\":17}")));
 }
 
-TEST_F(DefaultsTest, UndecodableFileIsSetAsideBeforeTheFirstWrite) {
-  const QByteArray damaged[] = {"not json", "{\"k\":{\"int\":\"x\"}}", "{\"k\":true}", "[1]"};
-  for (const QByteArray& bytes : damaged) {
+TEST_F(DefaultsTest, UnreadableFileIsSetAsideBeforeTheFirstWriteAndSaysWhere) {
+  // A file over 16 MB is not decoded at all, whatever it holds: here valid
+  // JSON padded with spaces, made sparse so the test stays cheap.
+  constexpr qint64 kHuge = 16 * 1024 * 1024 + 1;
+  const struct {
+    QByteArray bytes;
+    qint64 paddedTo;
+  } cases[] = {
+      {"not json", 0}, {"{\"k\":{\"int\":\"x\"}}", 0}, {"{\"k\":true}", 0}, {"[1]", 0},
+      {"{\"k\":{\"bool\":true}}", kHuge},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes.constData());
     QDir(dir.path() + "/Velquist").removeRecursively();
     QDir().mkpath(dir.path() + "/Velquist");
     QFile f(path());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    f.write(c.bytes);
+    if (c.paddedTo) {
+      ASSERT_TRUE(f.resize(c.paddedTo));
+    }
     f.close();
     platform::Defaults d(path());
-    EXPECT_FALSE(d.contains("k")) << bytes.constData();
+    QSignalSpy told(&d, &platform::Defaults::fileSetAside);
+    EXPECT_FALSE(d.contains("k"));
     d.setBool("paused", true);
     const QStringList aside =
         QDir(dir.path() + "/Velquist").entryList({"defaults.json.unreadable-*"}, QDir::Files);
-    ASSERT_EQ(aside.size(), 1) << bytes.constData();
-    QFile kept(dir.path() + "/Velquist/" + aside[0]);
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), bytes);
-    EXPECT_EQ(platform::Defaults(path()).boolean("paused"), true);
+    ASSERT_EQ(aside.size(), 1);
+    const QString kept = dir.path() + "/Velquist/" + aside[0];
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0][0].toString(), kept);
+    EXPECT_EQ(QFileInfo(kept).size(), c.paddedTo ? c.paddedTo : c.bytes.size());
+    if (!c.paddedTo) {
+      QFile k(kept);
+      ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+      EXPECT_EQ(k.readAll(), c.bytes);
+    }
+    d.setBool("paused", false);
+    EXPECT_EQ(told.size(), 1) << "a later write sets nothing aside";
+    EXPECT_EQ(platform::Defaults(path()).boolean("paused"), false);
   }
 }
 

@@ -1,6 +1,7 @@
 // AppE2ETest: the base of tests that run the built velquist binary
 // (`velquist_`) on a private Xvfb, with its home, configuration, data and
-// runtime folders in `dir_` and no session bus. SetUp skips the test when
+// runtime folders in `dir_` and no session bus (an address where none
+// listens, so that no bus daemon is autolaunched). SetUp skips the test when
 // the binary is not built; TearDown kills the process if it still runs.
 #pragma once
 
@@ -44,7 +45,7 @@ class AppE2ETest : public XvfbTest {
     env.insert("XDG_CONFIG_HOME", dir_.filePath("config"));
     env.insert("XDG_DATA_HOME", dir_.filePath("data"));
     env.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.filePath("no-session-bus"));
     env.remove("XDG_SESSION_TYPE");
     env.remove("WAYLAND_DISPLAY");
     QDir().mkpath(dir_.filePath("run"));

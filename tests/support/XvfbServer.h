@@ -1,19 +1,28 @@
 // XvfbServer: a private X server for end-to-end tests, on a display chosen by
 // the server itself (-displayfd) so that parallel tests never share one;
-// killed with the object.
+// ended with the object.
+//
+// The server takes connections once it has named its display (it listens
+// before it writes the number). It runs with -noreset: by default an X
+// server resets itself whenever its last client disconnects, and a client
+// that connects during that reset is turned away ("could not connect to
+// display"). Tests open and close short connections all the time (probes,
+// xdotool), so without it any start of a client could be refused.
 #pragma once
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 class XvfbServer {
  public:
-  XvfbServer() {
-    process_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+  explicit XvfbServer(QSize screen = QSize(800, 600)) {
+    const QString size = QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height());
+    process_.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", size});
     QByteArray out;
     QElapsedTimer t;
     t.start();
@@ -24,8 +33,11 @@ class XvfbServer {
     if (out.contains('\n')) display_ = ":" + out.trimmed();
   }
   ~XvfbServer() { stop(); }
+  // SIGTERM, so that the server removes its lock file and socket.
   void stop() {
     if (process_.state() == QProcess::NotRunning) return;
+    process_.terminate();
+    if (process_.waitForFinished(5000)) return;
     process_.kill();
     process_.waitForFinished(5000);
   }

@@ -1,6 +1,7 @@
 #include "EngineFixture.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QJsonDocument>
 
 namespace {
@@ -257,11 +258,14 @@ TEST_F(FinishTest, AfterClearingTheNextTestStoresAListOfOne) {
 
 TEST_F(FinishTest, AnUnreadableStoredListIsKeptAsideBeforeItIsReplaced) {
   auto t = makeTest();
+  QSignalSpy told(t.get(), &TypingTest::resultsSetAside);
   t->setDuration(1);
   defaults_->setData(kKey, "[{\"id\":1}]");
   finishWith(*t, 2);
   EXPECT_EQ(defaults_->data(QStringLiteral("testResults.unreadable")),
             QByteArray("[{\"id\":1}]"));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_EQ(told[0][0].toString(), "testResults.unreadable");
   EXPECT_EQ(TypingTest::loadResults(*defaults_).size(), 1u);
 
   // A readable list is replaced without a copy; a later unreadable value of
@@ -276,6 +280,8 @@ TEST_F(FinishTest, AnUnreadableStoredListIsKeptAsideBeforeItIsReplaced) {
             QByteArray("[{\"id\":1}]"));
   EXPECT_EQ(defaults_->text(QStringLiteral("testResults.unreadable.2")),
             QStringLiteral("garbage"));
+  ASSERT_EQ(told.size(), 2) << "a readable list was said to be set aside";
+  EXPECT_EQ(told[1][0].toString(), "testResults.unreadable.2");
   EXPECT_EQ(TypingTest::loadResults(*defaults_).size(), 1u);
 
   // The file on disk carries all of it for the next run.

@@ -1,0 +1,31 @@
+#include "app/FailureNotices.h"
+
+FailureNotices::FailureNotices(Tell tell) : tell_(std::move(tell)) {}
+
+void FailureNotices::saveProblemIs(const QString& problem) {
+  if (problem.isEmpty()) {
+    inEpisode_ = false;
+    return;
+  }
+  if (inEpisode_) return;
+  inEpisode_ = true;
+  tell_(problem);
+}
+
+void FailureNotices::statsFileSetAside(const QString& path) {
+  tell_(QStringLiteral("Velquist could not read your statistics file and kept it aside as %1. "
+                       "Counting goes on in a new file.")
+            .arg(path));
+}
+
+void FailureNotices::settingsFileSetAside(const QString& path) {
+  tell_(QStringLiteral("Velquist could not read its settings file and kept it aside as %1. "
+                       "It goes on with the default settings.")
+            .arg(path));
+}
+
+void FailureNotices::resultsSetAside(const QString& key, const QString& settingsPath) {
+  tell_(QStringLiteral("Velquist could not read your stored test results and kept them aside "
+                       "under \u201C%1\u201D in %2. New results start a new list.")
+            .arg(key, settingsPath));
+}

@@ -1,0 +1,35 @@
+// FailureNotices: what the user is told when Velquist cannot keep their data
+// as it should, and when. Each notice goes to `tell` (a desktop
+// notification) as one plain paragraph:
+//
+// - saving the statistics fails: the store's problem text, once per episode.
+//   An episode lasts from the first failed save to the next successful one;
+//   the retries in between (every tick) tell nothing new, even when the
+//   reason changes. A failure after a successful save starts a new episode.
+// - a statistics file, the settings file or a stored result list could not
+//   be read and was kept aside: every time, naming where it was kept.
+//
+// Widget-free; main thread only.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class FailureNotices {
+ public:
+  using Tell = std::function<void(const QString& text)>;
+
+  explicit FailureNotices(Tell tell);
+
+  // The store's save problem as it is now (empty: saves work).
+  void saveProblemIs(const QString& problem);
+  void statsFileSetAside(const QString& path);
+  void settingsFileSetAside(const QString& path);
+  // The list was kept under `key` in the settings file at `settingsPath`.
+  void resultsSetAside(const QString& key, const QString& settingsPath);
+
+ private:
+  Tell tell_;
+  bool inEpisode_ = false;
+};
