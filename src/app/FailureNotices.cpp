@@ -18,6 +18,12 @@ void FailureNotices::statsFileSetAside(const QString& path) {
             .arg(path));
 }
 
+void FailureNotices::statsFileLeftInPlace(const QString& path) {
+  tell_(QStringLiteral("Velquist could not read your statistics file %1 just now and left it as it "
+                       "is. Counting goes on; what you type is added to it once it can be read.")
+            .arg(path));
+}
+
 void FailureNotices::settingsFileSetAside(const QString& path) {
   tell_(QStringLiteral("Velquist could not read its settings file and kept it aside as %1. "
                        "It goes on with the default settings.")

@@ -8,6 +8,8 @@
 //   reason changes. A failure after a successful save starts a new episode.
 // - a statistics file, the settings file or a stored result list could not
 //   be read and was kept aside: every time, naming where it was kept.
+// - the statistics file could not be read for now and was left in place:
+//   every time, naming it.
 //
 // Widget-free; main thread only.
 #pragma once
@@ -25,6 +27,7 @@ class FailureNotices {
   // The store's save problem as it is now (empty: saves work).
   void saveProblemIs(const QString& problem);
   void statsFileSetAside(const QString& path);
+  void statsFileLeftInPlace(const QString& path);
   void settingsFileSetAside(const QString& path);
   // The list was kept under `key` in the settings file at `settingsPath`.
   void resultsSetAside(const QString& key, const QString& settingsPath);

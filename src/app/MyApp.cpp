@@ -83,6 +83,8 @@ void MyApp::watchModels() {
   connect(&store, &Store::saveProblemChanged, this, problem);
   connect(&store, &Store::statsFileSetAside, this,
           [this](const QString& path) { notices_->statsFileSetAside(path); });
+  connect(&store, &Store::statsFileLeftInPlace, this,
+          [this](const QString& path) { notices_->statsFileLeftInPlace(path); });
   problem();
 }
 

@@ -73,6 +73,7 @@ class StorageFaults : public ::testing::Test {
     const QString missing = e2e::missingTools(false);
     if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString();
     ASSERT_TRUE(s_.ok());
+    ASSERT_TRUE(s_.startSessionBus()) << "the session bus or the notification service did not start";
     platform::Defaults(s_.defaultsPath()).setBool("autoTestOn", false);
     s_.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
     s_.setAppEnv("VELQUIST_FAULT_FULL", full());
@@ -133,12 +134,19 @@ TEST_F(StorageFaults, KeysTypedWhileTheDiskIsFullAreSavedWhenThereIsRoom) {
   touch(full());
   type("defg hij");  // 8 more
   waitForATick();    // a save fails
+  type("k");
+  waitForATick();    // the retry fails too, and tells nothing new
   QFile::remove(full());
   end();  // at once: the save on quit must bring them
 
+  EXPECT_EQ(s_.notifications(),
+            QStringList({"Velquist\tVelquist\tVelquist could not save your statistics: the disk is full. "
+                         "Counting goes on; they will be saved when there is room."}))
+      << "the user is told once";
+
   const auto days = stored(s_);
   ASSERT_TRUE(days);
-  EXPECT_EQ(totalOf(*days), 12);
+  EXPECT_EQ(totalOf(*days), 13);
   EXPECT_FALSE(QFile::exists(s_.statsPath() + ".journal")) << "quitting folds the journal into stats.json";
 }
 
@@ -157,11 +165,17 @@ TEST_F(StorageFaults, AFileThatCannotBeReadForAWhileIsKeptAndAddedTo) {
     writeFile(s_.statsPath(), history);
     touch(failing());
 
+    const qsizetype toldBefore = s_.notifications().size();
     start();
     type("one two ");
     waitForATick();
     EXPECT_EQ(readAll(s_.statsPath()), history) << "replaced while it could not be read";
     EXPECT_TRUE(aside().isEmpty());
+    ASSERT_EQ(s_.notifications().size(), toldBefore + 1) << "the user is told once";
+    EXPECT_EQ(s_.notifications().last().section('\t', 2),
+              "Velquist could not read your statistics file " + s_.statsPath() +
+                  " just now and left it as it is. Counting goes on; what you type is added to it once "
+                  "it can be read.");
     if (row.readsBeforeTheEnd) {
       QFile::remove(failing());
       waitForATick();
