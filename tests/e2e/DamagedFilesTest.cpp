@@ -23,22 +23,12 @@
 #include <unistd.h>
 
 using e2e::Session;
+using e2e::readAll;
 using e2e::waitUntil;
+using e2e::writeFile;
 using e2e::XWindow;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(path.section('/', 0, -2));
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
 
 QByteArray day(const char* hours, const char* keys = "{\"4\":7}") {
   return QByteArray("{\"keys\":") + keys +

@@ -30,6 +30,7 @@
 #include <vector>
 
 using e2e::Session;
+using e2e::readAll;
 using e2e::waitUntil;
 using e2e::XWindow;
 
@@ -55,11 +56,6 @@ std::map<QString, Day> earlierYear() {
     days[first.addDays(i).toString("yyyy-MM-dd")] = d;
   }
   return days;
-}
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // New temporary files of `pattern` in `dir`, not among `stale`.

@@ -19,14 +19,10 @@
 #include <sys/stat.h>
 
 using e2e::Session;
+using e2e::readAll;
 using e2e::waitUntil;
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 unsigned modeOf(const QString& path) {
   struct stat st{};

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <grp.h>
 #include <sys/stat.h>
@@ -47,6 +49,18 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
     QThread::msleep(50);
   }
   return done();
+}
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(path.section('/', 0, -2));
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+    ADD_FAILURE() << "could not write " << path.toStdString();
 }
 
 QString missingTools(bool tray) {

@@ -33,6 +33,11 @@ namespace e2e {
 // Polls `done` every 50 ms until it holds or `ms` have passed.
 bool waitUntil(const std::function<bool()>& done, int ms);
 
+// A file's bytes; empty when it cannot be read.
+QByteArray readAll(const QString& path);
+// Writes `bytes` as the whole file, making its folder; a failure fails the test.
+void writeFile(const QString& path, const QByteArray& bytes);
+
 // The programs a session needs; empty when all are there, else what is missing.
 QString missingTools(bool tray);
 
