@@ -389,7 +389,7 @@ void Keyboard::paintEvent(QPaintEvent* e) {
   const double m = facesMargin_;
   caps_.fit(a.adjusted(-m, -m, m, m), p.deviceTransform());
   caps_.repair([this](QPainter& c, const QRectF& dirty) { paintCaps(c, dirty); });
-  caps_.paint(p);
+  caps_.paint(p, e->rect());
   paintTooltip(p);
 
   const QRectF line = detailsLine();
