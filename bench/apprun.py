@@ -9,7 +9,8 @@ pointer rests in the bottom-left corner, away from every window, so the typed
 keys reach no window of the apps.
 
 What an App reports comes from /proc and is the operating system's own
-accounting: main-thread CPU (the task whose id is the process id), the whole
+accounting: main-thread CPU (the task whose id is the process id, from the
+scheduler's nanosecond run time), the whole
 process's CPU, bytes sent to storage (write_bytes) and resident memory.
 
 Used by bench/run's figures; needs Xvfb, trayer and xdotool (scripts/deps.sh).
@@ -169,8 +170,15 @@ class App:
         return (int(fields[11]) + int(fields[12])) / TICKS  # utime + stime
 
     def main_cpu(self):
-        """CPU seconds of the main thread so far."""
-        return self._stat_cpu("/proc/%d/task/%d/stat" % (self.pid, self.pid))
+        """CPU seconds of the main thread so far, to the nanosecond: the
+        scheduler's own run time (schedstat) rather than stat's 10 ms ticks,
+        which round a short run's few hundred milliseconds by several per
+        cent."""
+        try:
+            with open("/proc/%d/task/%d/schedstat" % (self.pid, self.pid)) as f:
+                return int(f.read().split()[0]) / 1e9
+        except FileNotFoundError:  # a kernel without schedstats
+            return self._stat_cpu("/proc/%d/task/%d/stat" % (self.pid, self.pid))
 
     def process_cpu(self):
         """CPU seconds of the whole process (every thread) so far."""

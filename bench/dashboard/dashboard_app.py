@@ -1,12 +1,14 @@
 """The dashboard's cost while the user types into another application, on the
 real binary with the five-year history.
 
-Two instances of velquist run side by side on one private Xvfb, each with its
-own copy of the history: one shows its dashboard, the other was launched as a
-login item and so has no window. Both hear the same typing (xdotool, 10 keys a
-second, the pointer in a corner away from every window). A figure is the
-main-thread CPU that the typing cost the dashboard instance divided by what it
-cost the windowless one, both read from /proc over the same seconds.
+Three instances of velquist run side by side on one private Xvfb, each with
+its own copy of the history: one shows its dashboard, the other two were
+launched as login items and so have no window. All hear the same typing
+(xdotool, 10 keys a second, the pointer in a corner away from every window).
+A figure is the main-thread CPU that the typing cost the dashboard instance
+divided by what it cost the first windowless one, all read from /proc over
+the same seconds. The second windowless instance against the first gives the
+harness's own noise for each figure (it should read 1.00).
 
 The first switch to All Time is measured from outside too: the dashboard
 instance's main-thread CPU from just before the click on the "All Time"
@@ -14,7 +16,8 @@ segment to a second after it, less what the windowless instance spent over
 the same interval (its idle cost).
 
 Usage: dashboard_app.py BINARY STATS_JSON  -> one JSON object on stdout with
-overview_ratio, analytics_ratio, closed_ratio and all_time_switch_s.
+overview_ratio, analytics_ratio, closed_ratio (and each one's *_noise) and
+all_time_switch_s.
 """
 import ctypes
 import json
@@ -104,21 +107,23 @@ def typing_ratio(display, apps):
     display.type_for(TYPING_SECONDS, RATE)
     time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
     after = apprun.sample(apps, lambda a: a.main_cpu())
-    shown, hidden = (after[i] - before[i] for i in range(2))
-    print("typing: dashboard %.2f s, no window %.2f s of main-thread CPU" % (shown, hidden),
-          file=sys.stderr)
-    return shown / max(hidden, 1.0 / apprun.TICKS)
+    shown, hidden, twin = (after[i] - before[i] for i in range(3))
+    print("typing: dashboard %.3f s, no window %.3f s and %.3f s of main-thread CPU"
+          % (shown, hidden, twin), file=sys.stderr)
+    return shown / hidden, twin / hidden
 
 
 def main(binary, stats):
     display = apprun.Display()
     dash = apprun.App(display, binary, stats=stats)
     bare = apprun.App(display, binary, stats=stats, args=[LOGIN_MARKER])
+    twin = apprun.App(display, binary, stats=stats, args=[LOGIN_MARKER])
     try:
         dash.start()
         bare.start()
+        twin.start()
         dash.wait_window()
-        apps = [dash, bare]
+        apps = [dash, bare, twin]
         settle(apps, seconds=20.0)
         time.sleep(2.0)
         # Read once the window is settled: its native window is made again
@@ -136,19 +141,19 @@ def main(binary, stats):
         settle(apps)
 
         result = {"all_time_switch_s": max(switch, 0.0)}
-        result["overview_ratio"] = typing_ratio(display, apps)
+        result["overview_ratio"], result["overview_noise"] = typing_ratio(display, apps)
         click(display, window, ANALYTICS_ROW)
         settle(apps)
-        result["analytics_ratio"] = typing_ratio(display, apps)
+        result["analytics_ratio"], result["analytics_noise"] = typing_ratio(display, apps)
         close_window(display, window)
         settle(apps)
         if window in visible_windows(dash):
             raise RuntimeError("the dashboard did not close")
-        result["closed_ratio"] = typing_ratio(display, apps)
+        result["closed_ratio"], result["closed_noise"] = typing_ratio(display, apps)
         print(json.dumps(result))
     finally:
-        dash.cleanup()
-        bare.cleanup()
+        for app in (dash, bare, twin):
+            app.cleanup()
         display.close()
 
 

@@ -8,6 +8,7 @@
 #include "dashboard/TextLine.h"
 #include "platform/FrameClock.h"
 #include "platform/InputMonitoring.h"
+#include "platform/OnScreen.h"
 #include "platform/Theme.h"
 #include "store/Store.h"
 
@@ -148,8 +149,10 @@ ContentView::ContentView(Store& store, platform::Defaults& defaults,
   });
   connect(&store_, &Store::trustedChanged, this, [this] { updateFooter(); });
   // The live speed changes on every key press: shown at the next frame, so
-  // it is painted in the same pass as the pages' changes.
+  // it is painted in the same pass as the pages' changes. A closed or
+  // minimised window skips it and reads the speed again when shown.
   connect(&store_, &Store::liveWPMChanged, this, [this] {
+    if (!platform::onScreen(*this)) return;
     platform::FrameClock::shared().request(this, [this] { updateFooter(); });
   });
   connect(&store_, &Store::pausedChanged, this, [this] { updateFooter(); });
@@ -271,6 +274,7 @@ QWidget* ContentView::buildPage(Page page) {
 
 void ContentView::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  updateFooter();
   window()->setWindowTitle(pageTitle(shown_));
 }
 

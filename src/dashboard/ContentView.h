@@ -4,6 +4,8 @@
 // while the keyboard cannot be read, the live speed and its caption. The
 // detail column shows the selected page under its title, with the "Period"
 // picker beside the title on the Overview and Analytics pages.
+// While the window is closed or minimised nothing here follows the live
+// speed; the footer reads it again when the window is shown.
 //
 // The shell owns the period (`scope`, initially today): the Overview reads
 // it, the Analytics page reads and writes it (a calendar day becomes a day

@@ -71,6 +71,7 @@ void WordsChart::setScale(const AxisScale& scale) {
   scale_ = scale;
   valueLabels_.clear();
   for (int64_t v = 0; v <= scale_.max; v += scale_.step) valueLabels_ << format::grouped(v);
+  axisWidth_ = QFontMetricsF(labelFont()).horizontalAdvance(valueLabels_.back()) + kLabelGap;
 }
 
 void WordsChart::relabel() {
@@ -113,8 +114,7 @@ double WordsChart::barOpacity(int i) const {
 
 QRectF WordsChart::plotRect() const {
   const QFontMetricsF fm(labelFont());
-  const double axis = fm.horizontalAdvance(valueLabels_.back()) + kLabelGap;
-  return QRectF(0, kTop, std::max(0.0, width() - axis),
+  return QRectF(0, kTop, std::max(0.0, width() - axisWidth_),
                 std::max(0.0, height() - kTop - fm.height() - kLabelGap));
 }
 

@@ -66,6 +66,7 @@ class WordsChart : public QWidget {
   std::vector<QString> labels_;  // the x labels, empty where none is shown
   AxisScale scale_;
   QStringList valueLabels_;  // grouped, made once per scale
+  double axisWidth_ = 0;     // the value axis's labels and gap, measured once per scale
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
   int rebuilds_ = 0;

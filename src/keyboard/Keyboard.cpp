@@ -389,7 +389,9 @@ void Keyboard::paintEvent(QPaintEvent* e) {
   const double m = facesMargin_;
   caps_.fit(a.adjusted(-m, -m, m, m), p.deviceTransform());
   caps_.repair([this](QPainter& c, const QRectF& dirty) { paintCaps(c, dirty); });
-  caps_.paint(p);
+  // Each exposed rectangle on its own: the bounding rect of two caps far
+  // apart would copy the rows between them.
+  for (const QRect& exposed : e->region()) caps_.paint(p, exposed);
   paintTooltip(p);
 
   const QRectF line = detailsLine();

@@ -32,12 +32,16 @@ void LayerCache::fit(const QRectF& rect, const QTransform& toDevice) {
   invalidateAll();
 }
 
-void LayerCache::invalidate(const QRectF& r) {
-  if (image_.isNull()) return;
+QRect LayerCache::pixelsUnder(const QRectF& r) const {
   const QRectF pixels(r.left() * dpr_ + phase_.x() - origin_.x(),
                       r.top() * dpr_ + phase_.y() - origin_.y(),
                       r.width() * dpr_, r.height() * dpr_);
-  dirty_ += pixels.toAlignedRect() & image_.rect();
+  return pixels.toAlignedRect() & image_.rect();
+}
+
+void LayerCache::invalidate(const QRectF& r) {
+  if (image_.isNull()) return;
+  dirty_ += pixelsUnder(r);
 }
 
 void LayerCache::invalidateAll() {
@@ -69,10 +73,17 @@ void LayerCache::repair(const Draw& draw) {
   dirty_ = QRegion();
 }
 
-void LayerCache::paint(QPainter& p) const {
+void LayerCache::paint(QPainter& p, const QRectF& exposed) const {
   if (image_.isNull()) return;
-  // The image's top-left pixel, in the device pixels of `p`, back in view points.
+  // Only the exposed pixels: a copy of a tall image is split across the
+  // raster engine's thread pool, whose wake-ups cost the main thread more
+  // than the few pixels of a cap.
+  const QRect part = pixelsUnder(exposed);
+  if (part.isEmpty()) return;
+  // The part's top-left pixel, in the device pixels of `p`, back in view points.
   const QTransform& t = p.deviceTransform();
-  const QPointF device(origin_.x() + std::floor(t.dx()), origin_.y() + std::floor(t.dy()));
-  p.drawImage(QPointF((device.x() - t.dx()) / dpr_, (device.y() - t.dy()) / dpr_), image_);
+  const QPointF device(origin_.x() + part.left() + std::floor(t.dx()),
+                       origin_.y() + part.top() + std::floor(t.dy()));
+  p.drawImage(QPointF((device.x() - t.dx()) / dpr_, (device.y() - t.dy()) / dpr_), image_,
+              QRectF(part));
 }

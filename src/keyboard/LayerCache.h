@@ -37,12 +37,17 @@ class LayerCache {
   void invalidateAll();
   // Draws every dirty part again, each on its own.
   void repair(const Draw& draw);
-  // Paints the image at its place through `p`, a painter in view points with
-  // the transform last fitted (up to whole pixels of translation). Parts
+  // Paints the part of the image under `exposed` (view points; whole device
+  // pixels around it) at its place through `p`, a painter in view points
+  // with the transform last fitted (up to whole pixels of translation). A
+  // repaint of one cap copies that cap's pixels, not the whole layer. Parts
   // dirty since the last repair still show what was there before.
-  void paint(QPainter& p) const;
+  void paint(QPainter& p, const QRectF& exposed) const;
 
  private:
+  // The image pixels that `r` (view points) covers, whole, inside the image.
+  QRect pixelsUnder(const QRectF& r) const;
+
   QImage image_;     // carries the pixel ratio; null when the rect is empty
   QRectF rect_;
   double dpr_ = 0;

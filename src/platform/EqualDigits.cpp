@@ -1,18 +1,58 @@
 #include "platform/EqualDigits.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
+#include <deque>
 
 namespace equal_digits {
 namespace {
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-double digitCell(const QFontMetricsF& fm) {
-  double w = 0;
-  for (char16_t c = u'0'; c <= u'9'; ++c) w = std::max(w, fm.horizontalAdvance(QChar(c)));
+// What is measured of one font. A measure is a pure function of the font
+// and the text, but each one shapes the text again, and the dashboard asks
+// for the same few fonts and texts on every refresh (every key press), so
+// measures are remembered: per font whether its digits are native and the
+// digit cell, and the widths of the texts measured whole.
+struct Measures {
+  QFont font;
+  bool native = true;
+  double cell = 0;
+  QHash<QString, double> widths;
+};
+
+// Bounds on what is remembered: the fonts in use are a few dozen at most;
+// counts change with every key, so a font's widths start over when full.
+constexpr size_t kFonts = 64;
+constexpr qsizetype kWidths = 2048;
+
+Measures& measuresOf(const QFont& font) {
+  thread_local std::deque<Measures> known;
+  for (Measures& m : known)
+    if (m.font == font) return m;
+  if (known.size() == kFonts) known.pop_front();
+  Measures m;
+  m.font = font;
+  const QFontMetricsF fm(font);
+  const double zero = fm.horizontalAdvance(QChar(u'0'));
+  for (char16_t c = u'0'; c <= u'9'; ++c) {
+    const double w = fm.horizontalAdvance(QChar(c));
+    m.native = m.native && w == zero;
+    m.cell = std::max(m.cell, w);
+  }
+  known.push_back(std::move(m));
+  return known.back();
+}
+
+// The width of `text` measured whole, as QFontMetricsF gives it.
+double width(Measures& m, const QString& text) {
+  if (auto it = m.widths.constFind(text); it != m.widths.cend()) return *it;
+  if (m.widths.size() >= kWidths) m.widths.clear();
+  const double w = QFontMetricsF(m.font).horizontalAdvance(text);
+  m.widths.insert(text, w);
   return w;
 }
 
@@ -36,21 +76,14 @@ void forEachRun(const QString& text, Run run) {
 
 }  // namespace
 
-bool native(const QFont& font) {
-  const QFontMetricsF fm(font);
-  const double zero = fm.horizontalAdvance(QChar(u'0'));
-  for (char16_t c = u'1'; c <= u'9'; ++c)
-    if (fm.horizontalAdvance(QChar(c)) != zero) return false;
-  return true;
-}
+bool native(const QFont& font) { return measuresOf(font).native; }
 
 double advance(const QFont& font, const QString& text) {
-  const QFontMetricsF fm(font);
-  if (native(font)) return fm.horizontalAdvance(text);
-  const double cell = digitCell(fm);
+  Measures& m = measuresOf(font);
+  if (m.native) return width(m, text);
   double w = 0;
   forEachRun(text, [&](qsizetype start, qsizetype length, bool digit) {
-    w += digit ? cell : fm.horizontalAdvance(text.mid(start, length));
+    w += digit ? m.cell : width(m, text.mid(start, length));
   });
   return w;
 }
@@ -71,15 +104,14 @@ QString elided(const QFont& font, const QString& text, double width) {
 
 void draw(QPainter& painter, const QPointF& origin, const QString& text) {
   const QFont& font = painter.font();
-  if (native(font)) return painter.drawText(origin, text);
-  const QFontMetricsF fm(font);
-  const double cell = digitCell(fm);
+  Measures& m = measuresOf(font);
+  if (m.native) return painter.drawText(origin, text);
   double x = origin.x();
   forEachRun(text, [&](qsizetype start, qsizetype length, bool digit) {
     const QString part = text.mid(start, length);
-    const double w = fm.horizontalAdvance(part);
-    painter.drawText(QPointF(digit ? x + (cell - w) / 2 : x, origin.y()), part);
-    x += digit ? cell : w;
+    const double w = width(m, part);
+    painter.drawText(QPointF(digit ? x + (m.cell - w) / 2 : x, origin.y()), part);
+    x += digit ? m.cell : w;
   });
 }
 

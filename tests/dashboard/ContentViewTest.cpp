@@ -109,6 +109,21 @@ TEST_F(ContentViewTest, FooterShowsTheLiveSpeedAndPause) {
   EXPECT_EQ(v->speedText()->text(), QString::number(int64_t(store_->liveWPM())));
 }
 
+TEST_F(ContentViewTest, AClosedWindowFollowsNoKeyAndShowsTheSpeedWhenOpened) {
+  makeStore();
+  auto v = shell();
+  v->hide();
+  for (int i = 0; i < 40; ++i) {
+    clock_.advance(0.1);
+    store_->keyDown(0, "a", 0);
+    EXPECT_FALSE(platform::FrameClock::shared().pending(v.get()));
+  }
+  ASSERT_GT(store_->liveWPM(), 0);
+  EXPECT_EQ(v->speedText()->text(), "0");
+  v->show();
+  EXPECT_EQ(v->speedText()->text(), QString::number(int64_t(store_->liveWPM())));
+}
+
 TEST_F(ContentViewTest, ThePermissionButtonShowsWhileTheKeyboardCannotBeRead) {
   makeStore();
   tap_.grant = false;

@@ -64,12 +64,54 @@ TEST(LayerCacheTest, CopyMatchesDirectDrawing) {
         paintOn(cached, [&](QPainter& p) {
           cache.fit(rect, p.deviceTransform());
           cache.repair([&](QPainter& c, const QRectF&) { drawLayer(c, rect, colour); });
-          cache.paint(p);
+          cache.paint(p, rect);
         });
         const QString where = QString("dpr %1 rect x %2 origin x %3").arg(dpr).arg(rect.x()).arg(origin.x());
         EXPECT_LE(maxDifference(direct, cached), 1) << where.toStdString();
         EXPECT_GT(maxDifference(canvas(dpr), cached), 100) << where.toStdString();
       }
+    }
+  }
+}
+
+// A repaint of part of the view copies that part and no other pixel: inside
+// it the pixels of a whole copy, outside it the canvas untouched.
+TEST(LayerCacheTest, PaintsOnlyTheExposedPart) {
+  const QColor colour(40, 120, 240, 150);
+  const QRectF rect(10.3, 7.6, 55.25, 31.4);
+  for (double dpr : {1.0, 1.5}) {
+    for (QPointF origin : {QPointF(0, 0), QPointF(3.25, 1.5)}) {
+      LayerCache cache;
+      auto paintOn = [&](const QRectF& exposed) {
+        QImage img = canvas(dpr);
+        QPainter p(&img);
+        p.translate(origin / dpr);
+        cache.fit(rect, p.deviceTransform());
+        cache.repair([&](QPainter& c, const QRectF&) { drawLayer(c, rect, colour); });
+        cache.paint(p, exposed);
+        return img;
+      };
+      const QImage whole = paintOn(rect);
+      const QRectF exposed(20.5, 10, 12, 9);
+      const QImage part = paintOn(exposed);
+      // The exposed rect in the canvas's device pixels, and a pixel of
+      // rounding around it.
+      const QRect inside = QRectF((exposed.topLeft() + origin / dpr) * dpr, exposed.size() * dpr)
+                               .toAlignedRect();
+      const QRect around = inside.adjusted(-1, -1, 1, 1);
+      const QString where = QString("dpr %1 origin x %2").arg(dpr).arg(origin.x());
+      bool changedInside = false;
+      for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x) {
+          const QRgb got = part.pixel(x, y);
+          if (inside.adjusted(1, 1, -1, -1).contains(x, y)) {
+            EXPECT_EQ(got, whole.pixel(x, y)) << where.toStdString();
+            changedInside = changedInside || got != canvas(dpr).pixel(0, 0);
+          } else if (!around.contains(x, y)) {
+            ASSERT_EQ(got, canvas(dpr).pixel(x, y)) << where.toStdString() << " at " << x << "," << y;
+          }
+        }
+      EXPECT_TRUE(changedInside) << where.toStdString();
     }
   }
 }
@@ -86,7 +128,7 @@ TEST(LayerCacheTest, RedrawsOnlyWhatWasInvalidated) {
   auto shown = [&] {
     QImage img = canvas(1);
     QPainter p(&img);
-    cache.paint(p);
+    cache.paint(p, rect);
     return img;
   };
 
