@@ -36,8 +36,7 @@ using e2e::XWindow;
 
 namespace {
 
-// A year of earlier days with many words each: a save then takes long
-// enough (megabytes) that kills land inside it.
+// A year of earlier days with many words each: a fold then writes megabytes.
 std::map<QString, Day> earlierYear() {
   std::map<QString, Day> days;
   const QDate first(2020, 1, 1);
@@ -79,6 +78,10 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
     f.write(StatsFile::encode(earlier));
   }
   platform::Defaults(s.defaultsPath()).setBool("autoTestOn", false);
+  // A slow disk: a save's few kilobytes would otherwise be written in well
+  // under a millisecond, too briefly for a kill to be aimed inside it.
+  s.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
+  s.setAppEnv("VELQUIST_FAULT_SLOW_SYNC", "200");
   s.startTray();
   s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
   std::optional<XWindow> entry;

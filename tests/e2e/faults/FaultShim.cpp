@@ -7,6 +7,10 @@
 //   VELQUIST_FAULT_EIO=<name>:<flag> while <flag> exists, opening a file
 //                                   whose path ends in "/<name>" fails with
 //                                   EIO (a failing disk).
+//   VELQUIST_FAULT_SLOW_SYNC=<ms>   flushing a regular file to disk (fsync,
+//                                   fdatasync) takes <ms> longer (a slow
+//                                   disk), so a test can kill the app while a
+//                                   save's temporary file is being written.
 #include <dlfcn.h>
 #include <cerrno>
 #include <cstdarg>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <ctime>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -36,6 +41,15 @@ int readFails(const char* path) {
          strncmp(path + pathLen - nameLen, spec, nameLen) == 0;
 }
 
+void slowSync(int fd) {
+  const char* ms = getenv("VELQUIST_FAULT_SLOW_SYNC");
+  struct stat st;
+  if (!ms || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  const long n = atol(ms);
+  const timespec delay{n / 1000, (n % 1000) * 1000000};
+  nanosleep(&delay, nullptr);
+}
+
 mode_t modeArg(int flags, va_list ap) {
   return (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(ap, int)) : 0;
 }
@@ -54,6 +68,16 @@ ssize_t write(int fd, const void* buf, size_t n) {
 ssize_t writev(int fd, const struct iovec* iov, int count) {
   if (diskFull(fd)) return errno = ENOSPC, -1;
   return NEXT(writev)(fd, iov, count);
+}
+
+int fsync(int fd) {
+  slowSync(fd);
+  return NEXT(fsync)(fd);
+}
+
+int fdatasync(int fd) {
+  slowSync(fd);
+  return NEXT(fdatasync)(fd);
 }
 
 int open(const char* path, int flags, ...) {
