@@ -75,13 +75,20 @@ TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
   EXPECT_EQ(r[0].duration, 60);
   EXPECT_DOUBLE_EQ(r[0].raw, 8.0) << "repeats typed in the test window";
   s_->xdotool({"key", "Escape"});
+  // The window gone first: the focus it gives back on closing would
+  // otherwise reach the panel after it opened, which closes on losing it.
+  waitUntil([&] { return !s_->appWindow("Speed Test").has_value(); }, 5000);
 
   // The mini test, opened with its hot key (⌃⌥T, stored at the first launch).
   s_->xdotool({"key", "ctrl+alt+t"});
-  ASSERT_TRUE(waitUntil([&] { return s_->appWindow("Mini Test", QSize(400, 80)).has_value(); },
+  std::optional<XWindow> mini;
+  ASSERT_TRUE(waitUntil([&] { return (mini = s_->appWindow("Mini Test", QSize(400, 80))).has_value(); },
                         5000))
       << "no mini test";
-  QThread::msleep(500);  // past the grace; the card takes the focus
+  ASSERT_TRUE(waitUntil(
+      [&] { return s_->xdotool({"getwindowfocus"}).trimmed() == QString::number(mini->id); }, 5000))
+      << "the mini test did not take the keyboard focus";
+  QThread::msleep(500);  // past the grace
   holdKeys();
   ASSERT_TRUE(waitUntil([&] { return (r = results()).size() == 2; }, kResultWait))
       << "no result in " << e2e::readAll(s_->defaultsPath()).toStdString();
