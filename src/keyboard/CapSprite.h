@@ -30,7 +30,12 @@ void paintInBands(QPainter& p, const QRectF& area, double dpr, const std::functi
 struct CapSpriteLook {
   QColor fill;     // the cap's fill at rest
   QColor label;    // the label's colour at rest
-  bool operator==(const CapSpriteLook&) const = default;
+  // Looks are the same when they paint the same pixels: the raster engine
+  // fills with the colour premultiplied to 8 bits a channel.
+  bool operator==(const CapSpriteLook& o) const {
+    return pixel(fill) == pixel(o.fill) && pixel(label) == pixel(o.label);
+  }
+  static QRgb pixel(const QColor& c) { return qPremultiply(c.rgba64()).toArgb32(); }
 };
 
 class CapSprite {

@@ -90,6 +90,10 @@ void strokeInside(QPainter& p, const QRectF& r, const QColor& color, double widt
 
 Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(live) {
   setMouseTracking(true);
+  // Opaque: it fills its own background (the window's, from the palette), so
+  // that an animation frame repaints this widget alone and not the page and
+  // window behind the cap.
+  setAutoFillBackground(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   clock_.start();
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
@@ -160,15 +164,20 @@ void Keyboard::reviewGlow() {
   if (heatmap_) update(keyboardArea().toAlignedRect());
 }
 
-void Keyboard::repaintCap(KeyCode code) {
+std::optional<QRectF> Keyboard::capInk(KeyCode code) const {
   const std::optional<QRectF> r = capRect(code);
-  if (!r) return;
+  if (!r) return std::nullopt;
   // The faces' margin is stale only after a change of layout or size, and
   // then the whole widget is repainted anyway.
   const double m = facesMargin_;
-  const QRectF ink = r->adjusted(-m, -m, m, m);
-  caps_.invalidate(ink);
-  update(ink.toAlignedRect());
+  return r->adjusted(-m, -m, m, m);
+}
+
+void Keyboard::repaintCap(KeyCode code) {
+  const std::optional<QRectF> ink = capInk(code);
+  if (!ink) return;
+  caps_.invalidate(*ink);
+  update(ink->toAlignedRect());
 }
 
 void Keyboard::liveKeysChanged() {
@@ -212,8 +221,15 @@ void Keyboard::updateAnimatingCaps() {
     const double amount = pressAmount(k);
     if (amount == p.drawn || (amount != p.to && std::abs(amount - p.drawn) < kVisibleStep))
       continue;
+    // A cap enters or leaves the cached layer only at rest; in between it
+    // is drawn straight onto the widget, and a frame repaints that alone.
+    const bool cached = p.drawn == 0 || amount == 0;
     p.drawn = amount;
-    repaintCap(k);
+    if (cached) {
+      repaintCap(k);
+    } else if (const std::optional<QRectF> ink = capInk(k)) {
+      update(ink->toAlignedRect());
+    }
   }
   lastFrameMs_ = now;
 }
@@ -226,6 +242,11 @@ double Keyboard::pressAmount(KeyCode code) const {
   const double progress =
       std::clamp(double(clock_.elapsed() - p.startMs) / p.durationMs, 0.0, 1.0);
   return p.from + (p.to - p.from) * easeOut().valueForProgress(progress);
+}
+
+bool Keyboard::inMotion(KeyCode code) const {
+  auto it = presses_.find(code);
+  return it != presses_.end() && it->second.drawn != 0;
 }
 
 bool Keyboard::animating() const {
@@ -392,10 +413,26 @@ void Keyboard::paintEvent(QPaintEvent* e) {
   // Each exposed rectangle on its own: the bounding rect of two caps far
   // apart would copy the rows between them.
   for (const QRect& exposed : e->region()) caps_.paint(p, exposed);
+  paintMovingCaps(p, e->region());
   paintTooltip(p);
 
   const QRectF line = detailsLine();
   if (line.intersects(e->rect())) paintDetails(p, line);
+}
+
+void Keyboard::paintMovingCaps(QPainter& p, const QRegion& exposed) const {
+  const QPointF origin = keyboardArea().topLeft();
+  const double m = facesMargin_;
+  const std::vector<KeyCap>& caps = layout_.caps();
+  p.save();
+  p.translate(origin);
+  for (size_t i = 0; i < caps.size(); ++i) {
+    if (!inMotion(caps[i].code)) continue;
+    const QRectF ink = faces_[i].rect.adjusted(-m, -m, m, m).translated(origin);
+    if (exposed.intersects(ink.toAlignedRect()))
+      paintCap(p, caps[i].code, faces_[i], pressAmount(caps[i].code));
+  }
+  p.restore();
 }
 
 void Keyboard::paintCaps(QPainter& p, const QRectF& dirty) const {
@@ -409,15 +446,17 @@ void Keyboard::paintCaps(QPainter& p, const QRectF& dirty) const {
   p.save();
   p.translate(origin);
   const std::vector<KeyCap>& caps = layout_.caps();
+  // Caps last drawn pressed or moving are not kept in the layer
+  // (paintMovingCaps).
   for (size_t i = 0; i < caps.size(); ++i)
-    if (faces_[i].rect.adjusted(-m, -m, m, m).intersects(local)) paintCap(p, caps[i].code, faces_[i]);
+    if (!inMotion(caps[i].code) && faces_[i].rect.adjusted(-m, -m, m, m).intersects(local))
+      paintCap(p, caps[i].code, faces_[i], 0);
   p.restore();
 }
 
-void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face) const {
+void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face, double pressed) const {
   const QRectF& r = face.rect;
   const double t = heatmap::intensity(heatmap::count(counts_, code), scale_);
-  const double pressed = pressAmount(code);
   const QColor primary = theme::text();
   const double dpr = p.device() ? p.device()->devicePixelRatioF() : devicePixelRatioF();
 

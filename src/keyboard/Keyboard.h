@@ -9,8 +9,9 @@
 // by the owner), the layout, the mode, and a LiveKeys. It repaints (through
 // update(), so changes coalesce) only what changes in a way that shows: the
 // caps are kept in a LayerCache and a cap is drawn again only when its look
-// changes (tint, label colour, press, hover), and the frames of a press
-// animation scale and fade the cap's cached sprite; the heat image is rebuilt, at
+// changes (tint, label colour, hover), and a cap pressed or on its way is
+// kept out of the layer and drawn on each frame from its cached sprite (scaled
+// and faded); the heat image is rebuilt, at
 // the next paint, only when the glow would look different. Off screen it
 // ignores LiveKeys and shows the keys down at rest when shown again. Main
 // thread only.
@@ -98,6 +99,9 @@ class Keyboard : public QWidget {
   void restyleCaps();
   // Drops the heat image when the glow of the counts would look different.
   void reviewGlow();
+  // A cap's rectangle with the room its drawing may take around it.
+  std::optional<QRectF> capInk(KeyCode code) const;
+  // Redraws a cap in the cached layer and repaints it.
   void repaintCap(KeyCode code);
   QRectF detailsLine() const;
   void pointerAt(std::optional<QPointF> pos);
@@ -105,6 +109,9 @@ class Keyboard : public QWidget {
   bool layoutHas(KeyCode code) const;
   double pressAmount(KeyCode code) const;
   bool animating() const;
+  // Whether the cap was last sent to the screen pressed or on its way, and
+  // so is drawn straight onto the widget rather than kept in the layer.
+  bool inMotion(KeyCode code) const;
 
   void updateAnimatingCaps();
   // Asks the shared frame clock for the next animation frame.
@@ -121,8 +128,12 @@ class Keyboard : public QWidget {
   double inkMargin() const;
   // Rebuilds faces_ when the layout or the area's size changed.
   void refreshFaces();
+  // The caps at rest, into the cached layer.
   void paintCaps(QPainter& p, const QRectF& dirty) const;
-  void paintCap(QPainter& p, KeyCode code, const CapFace& face) const;
+  // The caps pressed or on their way, straight onto the widget.
+  void paintMovingCaps(QPainter& p, const QRegion& exposed) const;
+  // `pressed`: 0 up, 1 down, in between while moving.
+  void paintCap(QPainter& p, KeyCode code, const CapFace& face, double pressed) const;
   void paintTooltip(QPainter& p) const;
   void paintDetails(QPainter& p, const QRectF& line) const;
 
