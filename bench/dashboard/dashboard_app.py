@@ -15,13 +15,22 @@ instance's main-thread CPU from just before the click on the "All Time"
 segment to a second after it, less what the windowless instance spent over
 the same interval (its idle cost).
 
-Usage: dashboard_app.py BINARY STATS_JSON  -> one JSON object on stdout with
-overview_ratio, analytics_ratio, closed_ratio (and each one's *_noise) and
-all_time_switch_s.
+Beside them, Qt's own cost of an animation frame on the same display
+(bench/floor/RepaintFloor.cpp, nothing of Velquist in it) gives the least any
+animation drawn at 60 frames a second through Qt's widget repaint could read
+in the Overview figure: overview_floor, the windowless instance's typing CPU
+plus one such frame every 1/60 s of the typing, over the windowless
+instance's typing CPU.
+
+Usage: dashboard_app.py BINARY STATS_JSON [REPAINT_FLOOR_BINARY] -> one JSON
+object on stdout with overview_ratio, analytics_ratio, closed_ratio (and each
+one's *_noise), all_time_switch_s and, given the floor binary, frame_us and
+overview_floor.
 """
 import ctypes
 import json
 import os
+import subprocess
 import sys
 import time
 
@@ -37,6 +46,7 @@ LOGIN_MARKER = "--login"
 TYPING_SECONDS = 30
 WINDOW_SECONDS = 35  # the typing, its last frames and time-outs, 7 ticks
 RATE = 10.0
+FRAMES_PER_SECOND = 60
 
 
 def close_window(display, window):
@@ -98,6 +108,15 @@ def settle(apps, seconds=3.0, quiet=0.05):
         last = now
 
 
+def repaint_floor(display, binary):
+    """Main-thread CPU of one animation frame repainted through Qt on this
+    display, in microseconds."""
+    env = display.env()
+    env["QT_QPA_PLATFORM"] = "xcb"
+    out = subprocess.run([binary], env=env, capture_output=True, text=True, check=True).stdout
+    return json.loads(out)["frame_us"]
+
+
 def typing_ratio(display, apps):
     # The window spans a whole number of the store's 5-second ticks, so each
     # instance saves the same number of times in it (a save costs far more
@@ -110,10 +129,10 @@ def typing_ratio(display, apps):
     shown, hidden, twin = (after[i] - before[i] for i in range(3))
     print("typing: dashboard %.3f s, no window %.3f s and %.3f s of main-thread CPU"
           % (shown, hidden, twin), file=sys.stderr)
-    return shown / hidden, twin / hidden
+    return shown / hidden, twin / hidden, hidden
 
 
-def main(binary, stats):
+def main(binary, stats, floor_binary=None):
     display = apprun.Display()
     dash = apprun.App(display, binary, stats=stats)
     bare = apprun.App(display, binary, stats=stats, args=[LOGIN_MARKER])
@@ -141,15 +160,19 @@ def main(binary, stats):
         settle(apps)
 
         result = {"all_time_switch_s": max(switch, 0.0)}
-        result["overview_ratio"], result["overview_noise"] = typing_ratio(display, apps)
+        result["overview_ratio"], result["overview_noise"], hidden = typing_ratio(display, apps)
+        if floor_binary:
+            frame_s = repaint_floor(display, floor_binary) / 1e6
+            result["frame_us"] = frame_s * 1e6
+            result["overview_floor"] = (hidden + TYPING_SECONDS * FRAMES_PER_SECOND * frame_s) / hidden
         click(display, window, ANALYTICS_ROW)
         settle(apps)
-        result["analytics_ratio"], result["analytics_noise"] = typing_ratio(display, apps)
+        result["analytics_ratio"], result["analytics_noise"], _ = typing_ratio(display, apps)
         close_window(display, window)
         settle(apps)
         if window in visible_windows(dash):
             raise RuntimeError("the dashboard did not close")
-        result["closed_ratio"], result["closed_noise"] = typing_ratio(display, apps)
+        result["closed_ratio"], result["closed_noise"], _ = typing_ratio(display, apps)
         print(json.dumps(result))
     finally:
         for app in (dash, bare, twin):
@@ -158,4 +181,4 @@ def main(binary, stats):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(*sys.argv[1:4])
