@@ -138,41 +138,76 @@ class WordPool {
   std::atomic<std::string_view*> blocks_[kMaxBlocks] = {};
 };
 
-// A thread's memo of the ids it got from the pool, in front of the pool's
-// locks: decoding a long history on several threads looks the same common
-// words up millions of times. Reading a word by id needs no lock, and each
-// id here reached this thread through the pool's lock.
-class LocalIds {
+}  // namespace
+
+// A builder's memo of the ids it got from the pool, in front of the pool's
+// locks: decoding a long history looks the same common words up millions of
+// times. An entry keeps the word's length and its first and last 8 bytes
+// beside the id, so a word of up to 16 bytes is recognised within the entry
+// without reaching the pool's text (a cache miss per word); a longer one
+// compares the whole there. Reading a word by id needs no lock, and each id
+// here came through the pool's lock.
+class WordCounts::Builder::Memo {
  public:
   uint32_t intern(std::string_view w) {
     WordPool& pool = WordPool::shared();
     const uint32_t h = WordPool::hash(w);
-    if ((count_ + 1) * 2 > table_.size()) grow();
+    const uint32_t tag = (h & ~0xFFu) | static_cast<uint32_t>(std::min<size_t>(w.size(), 0xFF));
+    uint64_t head, tail;
+    ends(w, head, tail);
+    if ((count_ + 1) * 4 > table_.size() * 3) grow();
     const size_t mask = table_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       Entry& e = table_[i];
       if (e.idPlusOne == 0) {
         const uint32_t id = pool.intern(w, h);
-        e = {h, id + 1};
+        e = {tag, id + 1, head, tail};
         ++count_;
         return id;
       }
-      if (e.hash == h && pool.word(e.idPlusOne - 1) == w) return e.idPlusOne - 1;
+      if (e.tag == tag && e.head == head && e.tail == tail &&
+          (w.size() <= 16 || pool.word(e.idPlusOne - 1) == w))
+        return e.idPlusOne - 1;
     }
   }
 
  private:
   struct Entry {
-    uint32_t hash = 0;
+    uint32_t tag = 0;        // the hash's top 24 bits, the length (up to 255) below
     uint32_t idPlusOne = 0;  // 0: empty
+    uint64_t head = 0, tail = 0;  // see ends()
   };
+  // The first 8 bytes (zero-padded) and, past 8 bytes, the last 8: with the
+  // length, the whole of a word of up to 16 bytes. Loads of fixed sizes only
+  // (overlapping for short words), never past the word.
+  static void ends(std::string_view w, uint64_t& head, uint64_t& tail) {
+    const auto* p = reinterpret_cast<const unsigned char*>(w.data());
+    const size_t n = w.size();
+    auto load = [p](size_t at, auto bits) {
+      decltype(bits) v;
+      std::memcpy(&v, p + at, sizeof v);
+      return static_cast<uint64_t>(v);
+    };
+    tail = 0;
+    if (n >= 8) {
+      head = load(0, uint64_t{});
+      if (n > 8) tail = load(n - 8, uint64_t{});
+    } else if (n >= 4) {
+      head = load(0, uint32_t{}) | load(n - 4, uint32_t{}) << (8 * (n - 4));
+    } else if (n > 0) {
+      head = uint64_t{p[0]} | uint64_t{p[n / 2]} << (8 * (n / 2)) | uint64_t{p[n - 1]} << (8 * (n - 1));
+    } else {
+      head = 0;
+    }
+  }
   void grow() {
+    const WordPool& pool = WordPool::shared();
     std::vector<Entry> old = std::move(table_);
     table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
     const size_t mask = table_.size() - 1;
     for (const Entry& e : old) {
       if (e.idPlusOne == 0) continue;
-      size_t i = e.hash & mask;
+      size_t i = WordPool::hash(pool.word(e.idPlusOne - 1)) & mask;
       while (table_[i].idPlusOne != 0) i = (i + 1) & mask;
       table_[i] = e;
     }
@@ -180,8 +215,6 @@ class LocalIds {
   std::vector<Entry> table_;
   size_t count_ = 0;
 };
-
-}  // namespace
 
 // A WordCounts holds its (word id, count) pairs, sorted by id with each id
 // once, in one of two forms:
@@ -483,22 +516,37 @@ bool WordCounts::operator==(const WordCounts& other) const {
   return true;
 }
 
-namespace {
-thread_local LocalIds localIds;
-}  // namespace
+WordCounts::Builder::Builder() : memo_(std::make_unique<Memo>()) {}
+WordCounts::Builder::~Builder() = default;
 
 void WordCounts::Builder::add(std::string_view word, int64_t n) {
-  items_.push_back({localIds.intern(word), static_cast<uint32_t>(items_.size()), n});
+  items_.push_back({memo_->intern(word), n});
+}
+
+// Puts the items in id order, stable (of a word given twice, the last stays
+// last): 8 bits of the id a pass, as many passes as the largest id needs. A
+// day's list is ~1,500 words whose ids, when several threads decode at once,
+// interleave in no order.
+void WordCounts::Builder::sortById() {
+  uint32_t largest = 0;
+  for (const Item& it : items_) largest = std::max(largest, it.id);
+  sorted_.resize(items_.size());
+  for (unsigned shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+    size_t start[257] = {};
+    for (const Item& it : items_) ++start[((it.id >> shift) & 0xFF) + 1];
+    for (size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
+    for (const Item& it : items_) sorted_[start[(it.id >> shift) & 0xFF]++] = it;
+    items_.swap(sorted_);
+  }
 }
 
 WordCounts WordCounts::Builder::finish() {
   std::vector<Item>& ided = items_;
-  const auto byId = [](const Item& a, const Item& b) {
-    return a.id != b.id ? a.id < b.id : a.order < b.order;
-  };
   // Lists read from a file written by this program come in the writer's id
-  // order, which the reader's ids mostly follow: often sorted already.
-  if (!std::is_sorted(ided.begin(), ided.end(), byId)) std::sort(ided.begin(), ided.end(), byId);
+  // order, which the reader's ids follow when one thread reads them: often
+  // sorted already.
+  if (!std::is_sorted(ided.begin(), ided.end(), [](const Item& a, const Item& b) { return a.id < b.id; }))
+    sortById();
   WordCounts out;
   if (!ided.empty()) {
     std::vector<uint8_t>& bytes = packed_;

@@ -61,18 +61,23 @@ class WordCounts {
   bool operator==(const WordCounts& other) const;
 
   // Builds a whole list at once: the decoder's fast path. Words are looked
-  // up through a per-thread memo of the shared pool (no lock for a word this
-  // thread has seen), and the list is packed once. A word given twice keeps
-  // its last count.
+  // up through the builder's own memo of the shared pool (no lock for a word
+  // this builder has seen; gone with the builder), and the list is packed
+  // once. A word given twice keeps its last count. One thread at a time.
   class Builder {
    public:
+    Builder();
+    ~Builder();
     void add(std::string_view word, int64_t n);
     WordCounts finish();  // leaves the builder empty, ready for the next list
 
    private:
-    struct Item { uint32_t id, order; int64_t count; };
-    std::vector<Item> items_;
-    std::vector<uint8_t> packed_;  // scratch of finish()
+    struct Item { uint32_t id; int64_t count; };
+    class Memo;
+    void sortById();
+    std::unique_ptr<Memo> memo_;
+    std::vector<Item> items_, sorted_;  // sorted_: scratch of sortById()
+    std::vector<uint8_t> packed_;       // scratch of finish()
   };
 
  private:

@@ -677,7 +677,77 @@ namespace {
 // span must hold exactly one valid day object.
 constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
 
+// The document as this program writes it, {"days":{members}} with nothing
+// around, is decoded without that scan: its members are cut into one run per
+// thread where a day member starts (`},"` and a digit: in valid JSON a `"`
+// after a comma opens a name), and each thread reads its run as a list of
+// members. The member-list grammar has a single parse, so when every run
+// reads, the runs joined by their commas read as the whole, with the same
+// members in the same order. When any run does not read (a damaged file, or
+// a cut that fell elsewhere), the careful path decides: nullopt.
+std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& json, size_t threads) {
+  constexpr std::string_view head = "{\"days\":{", tail = "}}";
+  const std::string_view doc(json.constData(), static_cast<size_t>(json.size()));
+  if (doc.size() < head.size() + tail.size() + 2 || !doc.starts_with(head) || !doc.ends_with(tail))
+    return std::nullopt;
+  const char* const begin = json.constData() + head.size();
+  const char* const end = json.constData() + json.size() - tail.size();
+  std::vector<const char*> cuts{begin};  // run i is [cuts[i], cuts[i + 1] - 1): the comma dropped
+  for (size_t i = 1; i < threads; ++i) {
+    const char* from = std::max(cuts.back(), begin + (end - begin) * static_cast<ptrdiff_t>(i) /
+                                                         static_cast<ptrdiff_t>(threads));
+    for (const char* p = from; p + 3 < end; ++p) {
+      p = static_cast<const char*>(std::memchr(p, '}', static_cast<size_t>(end - 3 - p)));
+      if (!p) break;
+      if (p[1] == ',' && p[2] == '"' && p[3] >= '0' && p[3] <= '9') {
+        cuts.push_back(p + 2);
+        break;
+      }
+    }
+    if (cuts.back() < from) break;
+  }
+  cuts.push_back(end + 1);
+
+  struct Member {
+    QString key;
+    Day day;
+  };
+  const size_t runs = cuts.size() - 1;
+  std::vector<std::vector<Member>> members(runs);
+  std::atomic<bool> failed{false};
+  auto work = [&](size_t run) {
+    WordCounts::Builder builder;
+    Reader r(cuts[run], cuts[run + 1] - 1);
+    std::vector<Member>& out = members[run];
+    std::string scratch;
+    do {
+      std::string_view key;
+      if (failed.load(std::memory_order_relaxed) || !r.string(key, scratch) || !r.take(':')) {
+        failed = true;
+        return;
+      }
+      out.push_back({QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), Day()});
+      if (!dayObject(r, builder, out.back().day, false)) {
+        failed = true;
+        return;
+      }
+    } while (r.take(','));
+    if (!r.atEnd()) failed = true;
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < runs; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  if (failed) return std::nullopt;
+
+  std::map<QString, Day> days;
+  for (std::vector<Member>& run : members)  // a key given twice keeps its last record
+    for (Member& m : run) days.insert_or_assign(days.end(), std::move(m.key), std::move(m.day));
+  return days;
+}
+
 std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& json, size_t threads) {
+  if (auto days = decodeOwnLayoutInRuns(json, threads)) return days;
   struct Span {
     QString key;
     const char* begin;

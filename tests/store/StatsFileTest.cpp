@@ -209,6 +209,50 @@ TEST(StatsFileCodec, NoPrefixOfADocumentDecodes) {
     ASSERT_FALSE(StatsFile::decodeSaved(json.left(n))) << n;
 }
 
+// A long history is decoded on several threads, its members cut into runs
+// where a day member seems to start. Whatever falls at a cut, the result is
+// the one of the plain single-threaded reading: the same records, or none.
+TEST(StatsFileCodec, ThreadedDecodingReadsAsTheSingleThreadedOne) {
+  // 40 days; each day in turn may be `odd`, so that every cut meets it.
+  const auto history = [](int oddAt, const QByteArray& odd, const char* comma = ",") {
+    QByteArray doc = "{\"days\":{";
+    for (int i = 0; i < 40; ++i) {
+      if (i > 0) doc += comma;
+      doc += "\"2024-01-" + QByteArray::number(10 + i) + "\":" + (i == oddAt ? odd : dayWith(nullptr, nullptr));
+    }
+    return doc + "}}";
+  };
+  const QByteArray plain = dayWith(nullptr, nullptr);
+  const struct {
+    const char* name;
+    QByteArray odd;
+    const char* comma;
+    bool readable;
+  } cases[] = {
+      {"plain days", plain, ",", true},
+      {"spaces around the members", plain, " , ", true},
+      // `},"` and a digit inside a day: a cut there reads no run.
+      {"an unknown member with a digit name after an object",
+       dayWith("keys", "{\"4\":2},\"9\":{\"1\":[{}]},\"7\":{}"), ",", true},
+      {"a word holding the text of a cut", dayWith("words", "{\"a},\\\"1\":1,\"},\\\"2\":2}"), ",", true},
+      {"a damaged day", dayWith("hours", "[1,}"), ",", false},
+      {"a day key given twice keeps the last record", plain + ",\"2024-01-10\":" + dayWith("total", "9"), ",", true},
+      {"the days object closed early", plain + "},\"x\":{\"y\":", ",", false},
+  };
+  for (const auto& c : cases) {
+    for (int oddAt = 0; oddAt < 40; ++oddAt) {
+      const QByteArray json = history(oddAt, c.odd, c.comma);
+      const auto single = StatsFile::decodeSaved(json);
+      ASSERT_EQ(single.has_value(), c.readable) << c.name;
+      for (int threads = 1; threads <= 8; ++threads)
+        ASSERT_TRUE(StatsFile::decodeSaved(json, threads) == single)
+            << c.name << ", at " << oddAt << ", threads " << threads;
+    }
+  }
+  const QByteArray own = StatsFile::encode({{"2024-03-07", richDay()}, {"2024-03-08", richDay()}});
+  EXPECT_EQ(StatsFile::decodeSaved(own, 2)->at("2024-03-08"), richDay());
+}
+
 TEST(StatsFileCodec, NonFiniteNumbersCannotBeEncoded) {
   for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     Day d;
