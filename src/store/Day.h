@@ -15,6 +15,8 @@
 // only when a word is looked up by its text.
 #pragma once
 
+#include "store/KeyPresses.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -24,8 +26,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-using KeyCode = int64_t;
 
 // A sum of counts that stops at the 64-bit limits instead of wrapping: sums
 // of positive counts never turn negative, however large the stored totals.
@@ -87,7 +87,7 @@ class WordCounts {
 };
 
 struct Day {
-  std::map<KeyCode, int64_t> keys;  // presses per virtual key code
+  KeyPresses keys;                  // presses per virtual key code
   WordCounts words;                 // words of two or more characters
   int64_t total = 0;                // counted presses, modifiers included
   int64_t wordCount = 0;            // words ended (one character or more)

@@ -1,5 +1,7 @@
 #include "store/ScopeCache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -73,13 +75,17 @@ void ScopeCache::prepare(const QString& todayKey, const Keys& keys,
   }
   workToday_ = todayKey_;
   workGeneration_ = generation_;
-  work_ = std::async(std::launch::async, [jobs = std::move(jobs)] {
+  work_ = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
     Built built;
     for (const auto& [kind, records] : jobs) {
       Entry& e = built[kind];
       for (const Day& d : records) e.sum.add(d);
       e.counts = countsOf(e.sum.words);
     }
+    // The copies and the merges' scratch (megabytes on a long history) go
+    // back to the system instead of staying resident.
+    jobs.clear();
+    ::malloc_trim(0);
     return built;
   });
 }

@@ -511,14 +511,16 @@ bool keyCode(std::string_view name, KeyCode& out) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
-bool keysObject(Reader& r, std::map<KeyCode, int64_t>& keys) {
-  return r.object([&](std::string_view name) {
+bool keysObject(Reader& r, KeyPresses& keys) {
+  const bool ok = r.object([&](std::string_view name) {
     KeyCode code;
     int64_t n;
     if (!keyCode(name, code) || !r.integer(n)) return false;
     keys[code] = n;
     return true;
   });
+  keys.shrinkToFit();
+  return ok;
 }
 
 bool wordsObject(Reader& r, WordCounts::Builder& builder, WordCounts& words) {

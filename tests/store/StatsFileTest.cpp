@@ -174,7 +174,7 @@ TEST(StatsFileCodec, ValuesAreReadAsWritten) {
       "}}");
   ASSERT_TRUE(days);
   const Day& d = days->at(u"2024-03-07"_qs);
-  EXPECT_EQ(d.keys, (std::map<KeyCode, int64_t>{{4, 2}, {56, 7}}));
+  EXPECT_EQ(d.keys, (KeyPresses{{4, 2}, {56, 7}}));
   EXPECT_EQ(d.words.count("été"), 3);
   EXPECT_EQ(d.words.count("😀"), 2);
   EXPECT_EQ(d.words.count("a\"\\/\n"), 1);
