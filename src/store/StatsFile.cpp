@@ -604,6 +604,37 @@ bool daysObject(Reader& r, WordCounts::Builder& builder, std::map<QString, Day>&
   });
 }
 
+// A long history is read and decoded on several threads: files from this
+// size on, on up to 8.
+constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
+size_t parallelThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+// Reads [0, size) of `fd` into `out` in one slice per thread: the fresh
+// buffer's pages are faulted in and filled on all of them at once. False when
+// a slice fails or meets the end early (the file shrank): *error set, or 0.
+bool readSlices(int fd, char* out, qsizetype size, size_t threads, int* error) {
+  const qsizetype per = (size + static_cast<qsizetype>(threads) - 1) / static_cast<qsizetype>(threads);
+  std::atomic<int> failure{0};
+  std::atomic<bool> shrank{false};
+  auto work = [&](size_t t) {
+    qsizetype at = per * static_cast<qsizetype>(t);
+    const qsizetype end = std::min(size, at + per);
+    while (at < end) {
+      const ssize_t n = ::pread(fd, out + at, static_cast<size_t>(end - at), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return failure.store(errno);
+      if (n == 0) return shrank.store(true);
+      at += n;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  *error = failure.load();
+  return *error == 0 && !shrank.load();
+}
+
 // Reads the bytes of a whole file. Missing: ENOENT in `error`.
 struct FileBytes {
   QByteArray bytes;
@@ -624,7 +655,14 @@ FileBytes readWhole(const QString& path) {
   }
   out.bytes.resize(static_cast<qsizetype>(st.st_size));
   qsizetype got = 0;
-  for (;;) {
+  if (out.bytes.size() >= kParallelFrom) {
+    if (readSlices(fd, out.bytes.data(), out.bytes.size(), parallelThreads(), &out.error))
+      got = out.bytes.size();
+    else if (out.error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)  // shrank: read it again in order
+      out.error = errno;
+    if (got > 0 && ::lseek(fd, got, SEEK_SET) != got) out.error = errno;
+  }
+  while (out.error == 0) {
     if (got == out.bytes.size()) out.bytes.resize(got + 65536);  // grew while read
     const ssize_t n = ::read(fd, out.bytes.data() + got, static_cast<size_t>(out.bytes.size() - got));
     if (n < 0 && errno == EINTR) continue;
@@ -677,7 +715,6 @@ namespace {
 // its share of the day objects strictly. The result is the same as one
 // strict pass: the scan checks everything between the day objects, and each
 // span must hold exactly one valid day object.
-constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
 
 // The document as this program writes it, {"days":{members}} with nothing
 // around, is decoded without that scan: its members are cut into one run per
@@ -799,7 +836,7 @@ std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& js
 
 std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json, int threads) {
   if (threads == 0 && json.size() >= kParallelFrom)
-    threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = static_cast<int>(parallelThreads());
   if (threads > 0) return decodeSavedInParallel(json, static_cast<size_t>(threads));
   Reader r(json.constData(), json.constData() + json.size());
   WordCounts::Builder builder;

@@ -284,19 +284,23 @@ TEST_F(StatsFileTest, SaveAndLoadRoundTripWithPrivateModes) {
 
 // A save streams its document a chunk at a time: the file is the same bytes
 // as one encoding of the whole, across many chunk boundaries.
-TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncoding) {
+// Large enough to be read and decoded on several threads.
+TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncodingAndLoadsBack) {
   StatsFile file(path());
   std::map<QString, Day> days;
-  for (int d = 0; d < 800; ++d) {
+  for (int d = 0; d < 1200; ++d) {
     Day day = richDay();
     for (int w = 0; w < 300; ++w) day.words.add("w" + std::to_string(d * 300 + w), w + 1);
     days[QDate(2020, 1, 1).addDays(d).toString(u"yyyy-MM-dd")] = day;
   }
   ASSERT_EQ(file.save(days), StatsFile::Saved::written);
   const QByteArray bytes = readAll(path());
-  ASSERT_GT(bytes.size(), 3 << 20);
+  ASSERT_GT(bytes.size(), 4 << 20);
   EXPECT_EQ(bytes, StatsFile::encode(days));
   EXPECT_EQ(StatsFile::decodeSaved(bytes), days);
+  const StatsFile::LoadResult loaded = file.load(0);
+  EXPECT_EQ(loaded.status, StatsFile::Loaded::current);
+  EXPECT_EQ(loaded.days, days);
 }
 
 TEST_F(StatsFileTest, EncodingFailureWritesNothing) {
