@@ -218,9 +218,12 @@ class WordCounts::Builder::Memo {
 
 // A WordCounts holds its (word id, count) pairs, sorted by id with each id
 // once, in one of two forms:
-// - packed, as read from the file: varints of the id's distance from the
-//   previous id and of the zigzagged count, ~2 bytes a word instead of 8; a
-//   five-year history is millions of such pairs that are only ever read;
+// - packed, as read from the file: a five-year history is millions of
+//   pairs that are only ever read, most with a count of 1 to 3 and an id
+//   close to the previous one. Each pair is one byte, the count's code in
+//   the top 2 bits (0-2: counts 1-3; 3: the zigzagged count follows as a
+//   varint) and the distance from the previous id below (0-62; 63: the
+//   distance less 63 follows as a varint); ~1.2 bytes a word instead of 8;
 // - flat, once a record is changed (today's): an array of (id, 32-bit count)
 //   with counts that do not fit in `big`, so adding a word is a binary search;
 // - sum, made by addAll() of a few words onto a shared list: the two lists,
@@ -276,6 +279,14 @@ struct WordCounts::Rep {
     }
     out.push_back(static_cast<uint8_t>(v));
   }
+  static constexpr unsigned kLongCount = 3, kLongDistance = 63;
+  static void putPair(std::vector<uint8_t>& out, uint32_t distance, int64_t count) {
+    const unsigned code = count >= 1 && count <= 3 ? static_cast<unsigned>(count - 1) : kLongCount;
+    out.push_back(static_cast<uint8_t>(code << 6 | std::min(distance, kLongDistance)));
+    if (distance >= kLongDistance) putVarint(out, distance - kLongDistance);
+    if (code == kLongCount)
+      putVarint(out, (static_cast<uint64_t>(count) << 1) ^ static_cast<uint64_t>(count >> 63));
+  }
 
   // Reads the pairs in id order, whichever the form.
   class Cursor {
@@ -299,9 +310,17 @@ struct WordCounts::Rep {
         count = r_->countAt(pos_++);
         return true;
       }
-      id = lastId_ = static_cast<uint32_t>(lastId_ + varint());
-      const uint64_t z = varint();
-      count = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+      const uint8_t head = r_->packed[pos_++];
+      uint64_t distance = head & kLongDistance;
+      if (distance == kLongDistance) distance += varint();
+      id = lastId_ = static_cast<uint32_t>(lastId_ + distance);
+      const unsigned code = head >> 6;
+      if (code != kLongCount) {
+        count = code + 1;
+      } else {
+        const uint64_t z = varint();
+        count = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+      }
       return true;
     }
 
@@ -555,8 +574,7 @@ WordCounts WordCounts::Builder::finish() {
     for (size_t k = 0; k < ided.size(); ++k) {
       if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
       const int64_t v = ided[k].count;
-      Rep::putVarint(bytes, ided[k].id - last);
-      Rep::putVarint(bytes, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+      Rep::putPair(bytes, ided[k].id - last, v);
       last = ided[k].id;
       ++size;
     }

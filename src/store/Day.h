@@ -9,7 +9,7 @@
 // words, millions of day entries), so WordCounts keeps them compactly: every
 // distinct word is stored once in a process-wide pool that never shrinks, and
 // a WordCounts is a shared, copy-on-write list of (word id, count) sorted by
-// id (packed to ~2 bytes a word when read from the file), so copying a Day is
+// id (packed to ~1.2 bytes a word when read from the file), so copying a Day is
 // cheap. Enumeration order is not defined. WordCounts may be used from
 // several threads (each object by one thread at a time); the pool is locked
 // only when a word is looked up by its text.
