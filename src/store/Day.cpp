@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -28,7 +29,7 @@ class WordPool {
   uint32_t intern(std::string_view w, uint32_t h) {
     Shard& shard = shards_[h >> (32 - kShardBits)];
     std::lock_guard lock(shard.mutex);
-    if ((shard.count + 1) * 2 > shard.table.size()) shard.grow();
+    if ((shard.count + 1) * 4 > shard.table.size() * 3) shard.grow();
     const size_t mask = shard.table.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       Slot& s = shard.table[i];
@@ -65,7 +66,8 @@ class WordPool {
 
   std::string_view word(uint32_t id) const { return *slot(id); }
   const std::string_view* slot(uint32_t id) const {
-    const std::string_view* block = blocks_[id >> kBlockBits].load(std::memory_order_acquire);
+    const std::string_view* block =
+        std::atomic_ref<std::string_view*>(blocks_[id >> kBlockBits]).load(std::memory_order_acquire);
     return block + (id & (kBlockSize - 1));
   }
 
@@ -121,21 +123,25 @@ class WordPool {
   };
 
   void publish(uint32_t id, std::string_view w) {
-    std::atomic<std::string_view*>& slot = blocks_[id >> kBlockBits];
+    std::atomic_ref<std::string_view*> slot(blocks_[id >> kBlockBits]);
     std::string_view* block = slot.load(std::memory_order_acquire);
     if (!block) {
-      auto* fresh = new std::string_view[kBlockSize];
+      auto* fresh = static_cast<std::string_view*>(std::calloc(kBlockSize, sizeof(std::string_view)));
       if (slot.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
         block = fresh;
       else
-        delete[] fresh;  // another shard made it first
+        std::free(fresh);  // another shard made it first
     }
     block[id & (kBlockSize - 1)] = w;
   }
 
   Shard shards_[size_t{1} << kShardBits];
   std::atomic<uint32_t> next_{0};
-  std::atomic<std::string_view*> blocks_[kMaxBlocks] = {};
+  // The block table and the blocks come zeroed from the system (calloc), so
+  // only the pages of ids in use become resident. Read and published through
+  // atomic_ref.
+  std::string_view** blocks_ =
+      static_cast<std::string_view**>(std::calloc(kMaxBlocks, sizeof(std::string_view*)));
 };
 
 }  // namespace

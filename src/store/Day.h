@@ -51,7 +51,8 @@ class WordCounts {
   int64_t count(std::string_view word) const;  // 0 when absent
   size_t size() const;
   bool empty() const;
-  // Calls f(word, count) once per word, in no defined order.
+  // Calls f(word, count) once per word, in no defined order. The views stay
+  // valid for the life of the process (the pool's text).
   void forEach(const std::function<void(std::string_view, int64_t)>& f) const;
   // The same in batches of up to 32 words: f(words, counts, n). For hot
   // loops over millions of words (writing the statistics file).
