@@ -710,20 +710,14 @@ QByteArray StatsFile::encodeJournal(const std::map<QString, Day>& days, const st
 
 namespace {
 
-// A long history is decoded on several threads: the "days" object is cut at
-// its members (a quick scan of nesting and strings), and each thread decodes
-// its share of the day objects strictly. The result is the same as one
-// strict pass: the scan checks everything between the day objects, and each
-// span must hold exactly one valid day object.
-
-// The document as this program writes it, {"days":{members}} with nothing
-// around, is decoded without that scan: its members are cut into one run per
-// thread where a day member starts (`},"` and a digit: in valid JSON a `"`
-// after a comma opens a name), and each thread reads its run as a list of
-// members. The member-list grammar has a single parse, so when every run
-// reads, the runs joined by their commas read as the whole, with the same
-// members in the same order. When any run does not read (a damaged file, or
-// a cut that fell elsewhere), the careful path decides: nullopt.
+// A long history is decoded on several threads. The document as this
+// program writes it, {"days":{members}} with nothing around, is cut into one
+// run of members per thread where a day member seems to start (`},"` and a
+// digit), and each thread reads its run as a list of members. The
+// member-list grammar has a single parse, so when every run reads, the runs
+// joined by their commas read as the whole, with the same members in the
+// same order. When any run does not read (a damaged file, or a cut that fell
+// elsewhere), the careful path decides: nullopt.
 std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& json, size_t threads) {
   constexpr std::string_view head = "{\"days\":{", tail = "}}";
   const std::string_view doc(json.constData(), static_cast<size_t>(json.size()));
@@ -785,6 +779,11 @@ std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& js
   return days;
 }
 
+// Any other document: the "days" object is cut at its members (a quick scan
+// of nesting and strings), and each thread decodes its share of the day
+// objects strictly. The result is the same as one strict pass: the scan
+// checks everything between the day objects, and each span must hold exactly
+// one valid day object.
 std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& json, size_t threads) {
   if (auto days = decodeOwnLayoutInRuns(json, threads)) return days;
   struct Span {
