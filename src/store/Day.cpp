@@ -163,7 +163,7 @@ class WordCounts::Builder::Memo {
     ends(w, head, tail);
     if ((count_ + 1) * 4 > table_.size() * 3) grow();
     const size_t mask = table_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
+    for (size_t i = (h >> 8) & mask;; i = (i + 1) & mask) {
       Entry& e = table_[i];
       if (e.idPlusOne == 0) {
         const uint32_t id = pool.intern(w, h);
@@ -206,14 +206,15 @@ class WordCounts::Builder::Memo {
       head = 0;
     }
   }
+  // Slots are found from the hash's top 24 bits, which the tag keeps: no
+  // word is read again to move the entries.
   void grow() {
-    const WordPool& pool = WordPool::shared();
     std::vector<Entry> old = std::move(table_);
     table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
     const size_t mask = table_.size() - 1;
     for (const Entry& e : old) {
       if (e.idPlusOne == 0) continue;
-      size_t i = WordPool::hash(pool.word(e.idPlusOne - 1)) & mask;
+      size_t i = (e.tag >> 8) & mask;
       while (table_[i].idPlusOne != 0) i = (i + 1) & mask;
       table_[i] = e;
     }
