@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -28,7 +29,7 @@ class WordPool {
   uint32_t intern(std::string_view w, uint32_t h) {
     Shard& shard = shards_[h >> (32 - kShardBits)];
     std::lock_guard lock(shard.mutex);
-    if ((shard.count + 1) * 2 > shard.table.size()) shard.grow();
+    if ((shard.count + 1) * 4 > shard.table.size() * 3) shard.grow();
     const size_t mask = shard.table.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       Slot& s = shard.table[i];
@@ -65,7 +66,8 @@ class WordPool {
 
   std::string_view word(uint32_t id) const { return *slot(id); }
   const std::string_view* slot(uint32_t id) const {
-    const std::string_view* block = blocks_[id >> kBlockBits].load(std::memory_order_acquire);
+    const std::string_view* block =
+        std::atomic_ref<std::string_view*>(blocks_[id >> kBlockBits]).load(std::memory_order_acquire);
     return block + (id & (kBlockSize - 1));
   }
 
@@ -121,58 +123,98 @@ class WordPool {
   };
 
   void publish(uint32_t id, std::string_view w) {
-    std::atomic<std::string_view*>& slot = blocks_[id >> kBlockBits];
+    std::atomic_ref<std::string_view*> slot(blocks_[id >> kBlockBits]);
     std::string_view* block = slot.load(std::memory_order_acquire);
     if (!block) {
-      auto* fresh = new std::string_view[kBlockSize];
+      auto* fresh = static_cast<std::string_view*>(std::calloc(kBlockSize, sizeof(std::string_view)));
       if (slot.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
         block = fresh;
       else
-        delete[] fresh;  // another shard made it first
+        std::free(fresh);  // another shard made it first
     }
     block[id & (kBlockSize - 1)] = w;
   }
 
   Shard shards_[size_t{1} << kShardBits];
   std::atomic<uint32_t> next_{0};
-  std::atomic<std::string_view*> blocks_[kMaxBlocks] = {};
+  // The block table and the blocks come zeroed from the system (calloc), so
+  // only the pages of ids in use become resident. Read and published through
+  // atomic_ref.
+  std::string_view** blocks_ =
+      static_cast<std::string_view**>(std::calloc(kMaxBlocks, sizeof(std::string_view*)));
 };
 
-// A thread's memo of the ids it got from the pool, in front of the pool's
-// locks: decoding a long history on several threads looks the same common
-// words up millions of times. Reading a word by id needs no lock, and each
-// id here reached this thread through the pool's lock.
-class LocalIds {
+}  // namespace
+
+// A builder's memo of the ids it got from the pool, in front of the pool's
+// locks: decoding a long history looks the same common words up millions of
+// times. An entry keeps the word's length and its first and last 8 bytes
+// beside the id, so a word of up to 16 bytes is recognised within the entry
+// without reaching the pool's text (a cache miss per word); a longer one
+// compares the whole there. Reading a word by id needs no lock, and each id
+// here came through the pool's lock.
+class WordCounts::Builder::Memo {
  public:
   uint32_t intern(std::string_view w) {
     WordPool& pool = WordPool::shared();
     const uint32_t h = WordPool::hash(w);
-    if ((count_ + 1) * 2 > table_.size()) grow();
+    const uint32_t tag = (h & ~0xFFu) | static_cast<uint32_t>(std::min<size_t>(w.size(), 0xFF));
+    uint64_t head, tail;
+    ends(w, head, tail);
+    if ((count_ + 1) * 4 > table_.size() * 3) grow();
     const size_t mask = table_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
+    for (size_t i = (h >> 8) & mask;; i = (i + 1) & mask) {
       Entry& e = table_[i];
       if (e.idPlusOne == 0) {
         const uint32_t id = pool.intern(w, h);
-        e = {h, id + 1};
+        e = {tag, id + 1, head, tail};
         ++count_;
         return id;
       }
-      if (e.hash == h && pool.word(e.idPlusOne - 1) == w) return e.idPlusOne - 1;
+      if (e.tag == tag && e.head == head && e.tail == tail &&
+          (w.size() <= 16 || pool.word(e.idPlusOne - 1) == w))
+        return e.idPlusOne - 1;
     }
   }
 
  private:
   struct Entry {
-    uint32_t hash = 0;
+    uint32_t tag = 0;        // the hash's top 24 bits, the length (up to 255) below
     uint32_t idPlusOne = 0;  // 0: empty
+    uint64_t head = 0, tail = 0;  // see ends()
   };
+  // The first 8 bytes (zero-padded) and, past 8 bytes, the last 8: with the
+  // length, the whole of a word of up to 16 bytes. Loads of fixed sizes only
+  // (overlapping for short words), never past the word.
+  static void ends(std::string_view w, uint64_t& head, uint64_t& tail) {
+    const auto* p = reinterpret_cast<const unsigned char*>(w.data());
+    const size_t n = w.size();
+    auto load = [p](size_t at, auto bits) {
+      decltype(bits) v;
+      std::memcpy(&v, p + at, sizeof v);
+      return static_cast<uint64_t>(v);
+    };
+    tail = 0;
+    if (n >= 8) {
+      head = load(0, uint64_t{});
+      if (n > 8) tail = load(n - 8, uint64_t{});
+    } else if (n >= 4) {
+      head = load(0, uint32_t{}) | load(n - 4, uint32_t{}) << (8 * (n - 4));
+    } else if (n > 0) {
+      head = uint64_t{p[0]} | uint64_t{p[n / 2]} << (8 * (n / 2)) | uint64_t{p[n - 1]} << (8 * (n - 1));
+    } else {
+      head = 0;
+    }
+  }
+  // Slots are found from the hash's top 24 bits, which the tag keeps: no
+  // word is read again to move the entries.
   void grow() {
     std::vector<Entry> old = std::move(table_);
     table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
     const size_t mask = table_.size() - 1;
     for (const Entry& e : old) {
       if (e.idPlusOne == 0) continue;
-      size_t i = e.hash & mask;
+      size_t i = (e.tag >> 8) & mask;
       while (table_[i].idPlusOne != 0) i = (i + 1) & mask;
       table_[i] = e;
     }
@@ -181,13 +223,14 @@ class LocalIds {
   size_t count_ = 0;
 };
 
-}  // namespace
-
 // A WordCounts holds its (word id, count) pairs, sorted by id with each id
 // once, in one of two forms:
-// - packed, as read from the file: varints of the id's distance from the
-//   previous id and of the zigzagged count, ~2 bytes a word instead of 8; a
-//   five-year history is millions of such pairs that are only ever read;
+// - packed, as read from the file: a five-year history is millions of
+//   pairs that are only ever read, most with a count of 1 to 3 and an id
+//   close to the previous one. Each pair is one byte, the count's code in
+//   the top 2 bits (0-2: counts 1-3; 3: the zigzagged count follows as a
+//   varint) and the distance from the previous id below (0-62; 63: the
+//   distance less 63 follows as a varint); ~1.2 bytes a word instead of 8;
 // - flat, once a record is changed (today's): an array of (id, 32-bit count)
 //   with counts that do not fit in `big`, so adding a word is a binary search;
 // - sum, made by addAll() of a few words onto a shared list: the two lists,
@@ -243,6 +286,14 @@ struct WordCounts::Rep {
     }
     out.push_back(static_cast<uint8_t>(v));
   }
+  static constexpr unsigned kLongCount = 3, kLongDistance = 63;
+  static void putPair(std::vector<uint8_t>& out, uint32_t distance, int64_t count) {
+    const unsigned code = count >= 1 && count <= 3 ? static_cast<unsigned>(count - 1) : kLongCount;
+    out.push_back(static_cast<uint8_t>(code << 6 | std::min(distance, kLongDistance)));
+    if (distance >= kLongDistance) putVarint(out, distance - kLongDistance);
+    if (code == kLongCount)
+      putVarint(out, (static_cast<uint64_t>(count) << 1) ^ static_cast<uint64_t>(count >> 63));
+  }
 
   // Reads the pairs in id order, whichever the form.
   class Cursor {
@@ -266,9 +317,17 @@ struct WordCounts::Rep {
         count = r_->countAt(pos_++);
         return true;
       }
-      id = lastId_ = static_cast<uint32_t>(lastId_ + varint());
-      const uint64_t z = varint();
-      count = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+      const uint8_t head = r_->packed[pos_++];
+      uint64_t distance = head & kLongDistance;
+      if (distance == kLongDistance) distance += varint();
+      id = lastId_ = static_cast<uint32_t>(lastId_ + distance);
+      const unsigned code = head >> 6;
+      if (code != kLongCount) {
+        count = code + 1;
+      } else {
+        const uint64_t z = varint();
+        count = static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1);
+      }
       return true;
     }
 
@@ -483,22 +542,37 @@ bool WordCounts::operator==(const WordCounts& other) const {
   return true;
 }
 
-namespace {
-thread_local LocalIds localIds;
-}  // namespace
+WordCounts::Builder::Builder() : memo_(std::make_unique<Memo>()) {}
+WordCounts::Builder::~Builder() = default;
 
 void WordCounts::Builder::add(std::string_view word, int64_t n) {
-  items_.push_back({localIds.intern(word), static_cast<uint32_t>(items_.size()), n});
+  items_.push_back({memo_->intern(word), n});
+}
+
+// Puts the items in id order, stable (of a word given twice, the last stays
+// last): 8 bits of the id a pass, as many passes as the largest id needs. A
+// day's list is ~1,500 words whose ids, when several threads decode at once,
+// interleave in no order.
+void WordCounts::Builder::sortById() {
+  uint32_t largest = 0;
+  for (const Item& it : items_) largest = std::max(largest, it.id);
+  sorted_.resize(items_.size());
+  for (unsigned shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
+    size_t start[257] = {};
+    for (const Item& it : items_) ++start[((it.id >> shift) & 0xFF) + 1];
+    for (size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
+    for (const Item& it : items_) sorted_[start[(it.id >> shift) & 0xFF]++] = it;
+    items_.swap(sorted_);
+  }
 }
 
 WordCounts WordCounts::Builder::finish() {
   std::vector<Item>& ided = items_;
-  const auto byId = [](const Item& a, const Item& b) {
-    return a.id != b.id ? a.id < b.id : a.order < b.order;
-  };
   // Lists read from a file written by this program come in the writer's id
-  // order, which the reader's ids mostly follow: often sorted already.
-  if (!std::is_sorted(ided.begin(), ided.end(), byId)) std::sort(ided.begin(), ided.end(), byId);
+  // order, which the reader's ids follow when one thread reads them: often
+  // sorted already.
+  if (!std::is_sorted(ided.begin(), ided.end(), [](const Item& a, const Item& b) { return a.id < b.id; }))
+    sortById();
   WordCounts out;
   if (!ided.empty()) {
     std::vector<uint8_t>& bytes = packed_;
@@ -507,8 +581,7 @@ WordCounts WordCounts::Builder::finish() {
     for (size_t k = 0; k < ided.size(); ++k) {
       if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
       const int64_t v = ided[k].count;
-      Rep::putVarint(bytes, ided[k].id - last);
-      Rep::putVarint(bytes, (static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63));
+      Rep::putPair(bytes, ided[k].id - last, v);
       last = ided[k].id;
       ++size;
     }

@@ -9,11 +9,13 @@
 // words, millions of day entries), so WordCounts keeps them compactly: every
 // distinct word is stored once in a process-wide pool that never shrinks, and
 // a WordCounts is a shared, copy-on-write list of (word id, count) sorted by
-// id (packed to ~2 bytes a word when read from the file), so copying a Day is
+// id (packed to ~1.2 bytes a word when read from the file), so copying a Day is
 // cheap. Enumeration order is not defined. WordCounts may be used from
 // several threads (each object by one thread at a time); the pool is locked
 // only when a word is looked up by its text.
 #pragma once
+
+#include "store/KeyPresses.h"
 
 #include <QString>
 
@@ -24,8 +26,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-using KeyCode = int64_t;
 
 // A sum of counts that stops at the 64-bit limits instead of wrapping: sums
 // of positive counts never turn negative, however large the stored totals.
@@ -51,7 +51,8 @@ class WordCounts {
   int64_t count(std::string_view word) const;  // 0 when absent
   size_t size() const;
   bool empty() const;
-  // Calls f(word, count) once per word, in no defined order.
+  // Calls f(word, count) once per word, in no defined order. The views stay
+  // valid for the life of the process (the pool's text).
   void forEach(const std::function<void(std::string_view, int64_t)>& f) const;
   // The same in batches of up to 32 words: f(words, counts, n). For hot
   // loops over millions of words (writing the statistics file).
@@ -61,18 +62,23 @@ class WordCounts {
   bool operator==(const WordCounts& other) const;
 
   // Builds a whole list at once: the decoder's fast path. Words are looked
-  // up through a per-thread memo of the shared pool (no lock for a word this
-  // thread has seen), and the list is packed once. A word given twice keeps
-  // its last count.
+  // up through the builder's own memo of the shared pool (no lock for a word
+  // this builder has seen; gone with the builder), and the list is packed
+  // once. A word given twice keeps its last count. One thread at a time.
   class Builder {
    public:
+    Builder();
+    ~Builder();
     void add(std::string_view word, int64_t n);
     WordCounts finish();  // leaves the builder empty, ready for the next list
 
    private:
-    struct Item { uint32_t id, order; int64_t count; };
-    std::vector<Item> items_;
-    std::vector<uint8_t> packed_;  // scratch of finish()
+    struct Item { uint32_t id; int64_t count; };
+    class Memo;
+    void sortById();
+    std::unique_ptr<Memo> memo_;
+    std::vector<Item> items_, sorted_;  // sorted_: scratch of sortById()
+    std::vector<uint8_t> packed_;       // scratch of finish()
   };
 
  private:
@@ -82,7 +88,7 @@ class WordCounts {
 };
 
 struct Day {
-  std::map<KeyCode, int64_t> keys;  // presses per virtual key code
+  KeyPresses keys;                  // presses per virtual key code
   WordCounts words;                 // words of two or more characters
   int64_t total = 0;                // counted presses, modifiers included
   int64_t wordCount = 0;            // words ended (one character or more)

@@ -1,19 +1,18 @@
 #include "store/ScopeCache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
 #include <queue>
-#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
 
-struct WordHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view w) const { return std::hash<std::string_view>{}(w); }
-};
-using CountMap = std::unordered_map<std::string, int64_t, WordHash, std::equal_to<>>;
+// Keys are views of the word pool's text, which lives as long as the process.
+using CountMap = std::unordered_map<std::string_view, int64_t>;
 
 bool isLong(Scope::Kind kind) { return kind == Scope::Kind::year || kind == Scope::Kind::all; }
 
@@ -38,7 +37,7 @@ struct ScopeCache::Counts : CountMap {};
 std::shared_ptr<const ScopeCache::Counts> ScopeCache::countsOf(const WordCounts& words) {
   auto counts = std::make_shared<Counts>();
   counts->reserve(words.size());
-  words.forEach([&](std::string_view w, int64_t c) { counts->emplace(std::string(w), c); });
+  words.forEach([&](std::string_view w, int64_t c) { counts->emplace(w, c); });
   return counts;
 }
 
@@ -73,13 +72,17 @@ void ScopeCache::prepare(const QString& todayKey, const Keys& keys,
   }
   workToday_ = todayKey_;
   workGeneration_ = generation_;
-  work_ = std::async(std::launch::async, [jobs = std::move(jobs)] {
+  work_ = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
     Built built;
     for (const auto& [kind, records] : jobs) {
       Entry& e = built[kind];
       for (const Day& d : records) e.sum.add(d);
       e.counts = countsOf(e.sum.words);
     }
+    // The copies and the merges' scratch (megabytes on a long history) go
+    // back to the system instead of staying resident.
+    jobs.clear();
+    ::malloc_trim(0);
     return built;
   });
 }

@@ -511,14 +511,16 @@ bool keyCode(std::string_view name, KeyCode& out) {
   return r.ec == std::errc() && r.ptr == e;
 }
 
-bool keysObject(Reader& r, std::map<KeyCode, int64_t>& keys) {
-  return r.object([&](std::string_view name) {
+bool keysObject(Reader& r, KeyPresses& keys) {
+  const bool ok = r.object([&](std::string_view name) {
     KeyCode code;
     int64_t n;
     if (!keyCode(name, code) || !r.integer(n)) return false;
     keys[code] = n;
     return true;
   });
+  keys.shrinkToFit();
+  return ok;
 }
 
 bool wordsObject(Reader& r, WordCounts::Builder& builder, WordCounts& words) {
@@ -602,6 +604,37 @@ bool daysObject(Reader& r, WordCounts::Builder& builder, std::map<QString, Day>&
   });
 }
 
+// A long history is read and decoded on several threads: files from this
+// size on, on up to 8.
+constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
+size_t parallelThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+
+// Reads [0, size) of `fd` into `out` in one slice per thread: the fresh
+// buffer's pages are faulted in and filled on all of them at once. False when
+// a slice fails or meets the end early (the file shrank): *error set, or 0.
+bool readSlices(int fd, char* out, qsizetype size, size_t threads, int* error) {
+  const qsizetype per = (size + static_cast<qsizetype>(threads) - 1) / static_cast<qsizetype>(threads);
+  std::atomic<int> failure{0};
+  std::atomic<bool> shrank{false};
+  auto work = [&](size_t t) {
+    qsizetype at = per * static_cast<qsizetype>(t);
+    const qsizetype end = std::min(size, at + per);
+    while (at < end) {
+      const ssize_t n = ::pread(fd, out + at, static_cast<size_t>(end - at), at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return failure.store(errno);
+      if (n == 0) return shrank.store(true);
+      at += n;
+    }
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  *error = failure.load();
+  return *error == 0 && !shrank.load();
+}
+
 // Reads the bytes of a whole file. Missing: ENOENT in `error`.
 struct FileBytes {
   QByteArray bytes;
@@ -622,7 +655,14 @@ FileBytes readWhole(const QString& path) {
   }
   out.bytes.resize(static_cast<qsizetype>(st.st_size));
   qsizetype got = 0;
-  for (;;) {
+  if (out.bytes.size() >= kParallelFrom) {
+    if (readSlices(fd, out.bytes.data(), out.bytes.size(), parallelThreads(), &out.error))
+      got = out.bytes.size();
+    else if (out.error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)  // shrank: read it again in order
+      out.error = errno;
+    if (got > 0 && ::lseek(fd, got, SEEK_SET) != got) out.error = errno;
+  }
+  while (out.error == 0) {
     if (got == out.bytes.size()) out.bytes.resize(got + 65536);  // grew while read
     const ssize_t n = ::read(fd, out.bytes.data() + got, static_cast<size_t>(out.bytes.size() - got));
     if (n < 0 && errno == EINTR) continue;
@@ -670,14 +710,82 @@ QByteArray StatsFile::encodeJournal(const std::map<QString, Day>& days, const st
 
 namespace {
 
-// A long history is decoded on several threads: the "days" object is cut at
-// its members (a quick scan of nesting and strings), and each thread decodes
-// its share of the day objects strictly. The result is the same as one
-// strict pass: the scan checks everything between the day objects, and each
-// span must hold exactly one valid day object.
-constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
+// A long history is decoded on several threads. The document as this
+// program writes it, {"days":{members}} with nothing around, is cut into one
+// run of members per thread where a day member seems to start (`},"` and a
+// digit), and each thread reads its run as a list of members. The
+// member-list grammar has a single parse, so when every run reads, the runs
+// joined by their commas read as the whole, with the same members in the
+// same order. When any run does not read (a damaged file, or a cut that fell
+// elsewhere), the careful path decides: nullopt.
+std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& json, size_t threads) {
+  constexpr std::string_view head = "{\"days\":{", tail = "}}";
+  const std::string_view doc(json.constData(), static_cast<size_t>(json.size()));
+  if (doc.size() < head.size() + tail.size() + 2 || !doc.starts_with(head) || !doc.ends_with(tail))
+    return std::nullopt;
+  const char* const begin = json.constData() + head.size();
+  const char* const end = json.constData() + json.size() - tail.size();
+  std::vector<const char*> cuts{begin};  // run i is [cuts[i], cuts[i + 1] - 1): the comma dropped
+  for (size_t i = 1; i < threads; ++i) {
+    const char* from = std::max(cuts.back(), begin + (end - begin) * static_cast<ptrdiff_t>(i) /
+                                                         static_cast<ptrdiff_t>(threads));
+    for (const char* p = from; p + 3 < end; ++p) {
+      p = static_cast<const char*>(std::memchr(p, '}', static_cast<size_t>(end - 3 - p)));
+      if (!p) break;
+      if (p[1] == ',' && p[2] == '"' && p[3] >= '0' && p[3] <= '9') {
+        cuts.push_back(p + 2);
+        break;
+      }
+    }
+    if (cuts.back() < from) break;
+  }
+  cuts.push_back(end + 1);
 
+  struct Member {
+    QString key;
+    Day day;
+  };
+  const size_t runs = cuts.size() - 1;
+  std::vector<std::vector<Member>> members(runs);
+  std::atomic<bool> failed{false};
+  auto work = [&](size_t run) {
+    WordCounts::Builder builder;
+    Reader r(cuts[run], cuts[run + 1] - 1);
+    std::vector<Member>& out = members[run];
+    std::string scratch;
+    do {
+      std::string_view key;
+      if (failed.load(std::memory_order_relaxed) || !r.string(key, scratch) || !r.take(':')) {
+        failed = true;
+        return;
+      }
+      out.push_back({QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), Day()});
+      if (!dayObject(r, builder, out.back().day, false)) {
+        failed = true;
+        return;
+      }
+    } while (r.take(','));
+    if (!r.atEnd()) failed = true;
+  };
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < runs; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+  if (failed) return std::nullopt;
+
+  std::map<QString, Day> days;
+  for (std::vector<Member>& run : members)  // a key given twice keeps its last record
+    for (Member& m : run) days.insert_or_assign(days.end(), std::move(m.key), std::move(m.day));
+  return days;
+}
+
+// Any other document: the "days" object is cut at its members (a quick scan
+// of nesting and strings), and each thread decodes its share of the day
+// objects strictly. The result is the same as one strict pass: the scan
+// checks everything between the day objects, and each span must hold exactly
+// one valid day object.
 std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& json, size_t threads) {
+  if (auto days = decodeOwnLayoutInRuns(json, threads)) return days;
   struct Span {
     QString key;
     const char* begin;
@@ -727,7 +835,7 @@ std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& js
 
 std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json, int threads) {
   if (threads == 0 && json.size() >= kParallelFrom)
-    threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    threads = static_cast<int>(parallelThreads());
   if (threads > 0) return decodeSavedInParallel(json, static_cast<size_t>(threads));
   Reader r(json.constData(), json.constData() + json.size());
   WordCounts::Builder builder;

@@ -57,8 +57,9 @@ class StatsFile {
     std::map<QString, Day> days;
     int error = 0;  // errno of a failed read
   };
-  // Reads the file. `now` (seconds since 1970) files an old-layout record
-  // under its local day key.
+  // Reads the file (one of 4 MB or more on up to 8 threads, as it is
+  // decoded). `now` (seconds since 1970) files an old-layout record under its
+  // local day key.
   LoadResult load(double now);
 
   enum class Saved {

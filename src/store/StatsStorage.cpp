@@ -31,8 +31,20 @@ void StatsStorage::adoptJournal(StatsFile::JournalRecords records, std::map<QStr
 }
 
 std::map<QString, Day> StatsStorage::load(double now) {
+  // Decoding a long history on several threads frees much scratch (the
+  // file's bytes, each thread's memo) among the records it keeps. glibc
+  // raises its trimming threshold as large blocks are freed, after which what
+  // is freed at the top of a thread's heap stays resident for good; held low
+  // while loading, the heaps give it back. Large blocks stay in the heaps
+  // (mapping and unmapping each on its own, with eight threads faulting
+  // pages in, costs more), and afterwards the threshold is set about where
+  // the raised one would be, so that later large blocks cost no more than
+  // before.
+  ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 10);
   StatsFile::LoadResult stats = file_.load(now);
   StatsFile::JournalLoad journal = StatsFile::loadJournal(journalPath_);
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
   foldKey_ = daykey::at(now);
   lastFold_ = now;
   journalSetAsideFirst_ = journal.status == StatsFile::Loaded::unreadable;

@@ -174,7 +174,7 @@ TEST(StatsFileCodec, ValuesAreReadAsWritten) {
       "}}");
   ASSERT_TRUE(days);
   const Day& d = days->at(u"2024-03-07"_qs);
-  EXPECT_EQ(d.keys, (std::map<KeyCode, int64_t>{{4, 2}, {56, 7}}));
+  EXPECT_EQ(d.keys, (KeyPresses{{4, 2}, {56, 7}}));
   EXPECT_EQ(d.words.count("été"), 3);
   EXPECT_EQ(d.words.count("😀"), 2);
   EXPECT_EQ(d.words.count("a\"\\/\n"), 1);
@@ -209,6 +209,50 @@ TEST(StatsFileCodec, NoPrefixOfADocumentDecodes) {
     ASSERT_FALSE(StatsFile::decodeSaved(json.left(n))) << n;
 }
 
+// A long history is decoded on several threads, its members cut into runs
+// where a day member seems to start. Whatever falls at a cut, the result is
+// the one of the plain single-threaded reading: the same records, or none.
+TEST(StatsFileCodec, ThreadedDecodingReadsAsTheSingleThreadedOne) {
+  // 40 days; each day in turn may be `odd`, so that every cut meets it.
+  const auto history = [](int oddAt, const QByteArray& odd, const char* comma = ",") {
+    QByteArray doc = "{\"days\":{";
+    for (int i = 0; i < 40; ++i) {
+      if (i > 0) doc += comma;
+      doc += "\"2024-01-" + QByteArray::number(10 + i) + "\":" + (i == oddAt ? odd : dayWith(nullptr, nullptr));
+    }
+    return doc + "}}";
+  };
+  const QByteArray plain = dayWith(nullptr, nullptr);
+  const struct {
+    const char* name;
+    QByteArray odd;
+    const char* comma;
+    bool readable;
+  } cases[] = {
+      {"plain days", plain, ",", true},
+      {"spaces around the members", plain, " , ", true},
+      // `},"` and a digit inside a day: a cut there reads no run.
+      {"an unknown member with a digit name after an object",
+       dayWith("keys", "{\"4\":2},\"9\":{\"1\":[{}]},\"7\":{}"), ",", true},
+      {"a word holding the text of a cut", dayWith("words", "{\"a},\\\"1\":1,\"},\\\"2\":2}"), ",", true},
+      {"a damaged day", dayWith("hours", "[1,}"), ",", false},
+      {"a day key given twice keeps the last record", plain + ",\"2024-01-10\":" + dayWith("total", "9"), ",", true},
+      {"the days object closed early", plain + "},\"x\":{\"y\":", ",", false},
+  };
+  for (const auto& c : cases) {
+    for (int oddAt = 0; oddAt < 40; ++oddAt) {
+      const QByteArray json = history(oddAt, c.odd, c.comma);
+      const auto single = StatsFile::decodeSaved(json);
+      ASSERT_EQ(single.has_value(), c.readable) << c.name;
+      for (int threads = 1; threads <= 8; ++threads)
+        ASSERT_TRUE(StatsFile::decodeSaved(json, threads) == single)
+            << c.name << ", at " << oddAt << ", threads " << threads;
+    }
+  }
+  const QByteArray own = StatsFile::encode({{"2024-03-07", richDay()}, {"2024-03-08", richDay()}});
+  EXPECT_EQ(StatsFile::decodeSaved(own, 2)->at("2024-03-08"), richDay());
+}
+
 TEST(StatsFileCodec, NonFiniteNumbersCannotBeEncoded) {
   for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     Day d;
@@ -240,19 +284,23 @@ TEST_F(StatsFileTest, SaveAndLoadRoundTripWithPrivateModes) {
 
 // A save streams its document a chunk at a time: the file is the same bytes
 // as one encoding of the whole, across many chunk boundaries.
-TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncoding) {
+// Large enough to be read and decoded on several threads.
+TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncodingAndLoadsBack) {
   StatsFile file(path());
   std::map<QString, Day> days;
-  for (int d = 0; d < 800; ++d) {
+  for (int d = 0; d < 1200; ++d) {
     Day day = richDay();
     for (int w = 0; w < 300; ++w) day.words.add("w" + std::to_string(d * 300 + w), w + 1);
     days[QDate(2020, 1, 1).addDays(d).toString(u"yyyy-MM-dd")] = day;
   }
   ASSERT_EQ(file.save(days), StatsFile::Saved::written);
   const QByteArray bytes = readAll(path());
-  ASSERT_GT(bytes.size(), 3 << 20);
+  ASSERT_GT(bytes.size(), 4 << 20);
   EXPECT_EQ(bytes, StatsFile::encode(days));
   EXPECT_EQ(StatsFile::decodeSaved(bytes), days);
+  const StatsFile::LoadResult loaded = file.load(0);
+  EXPECT_EQ(loaded.status, StatsFile::Loaded::current);
+  EXPECT_EQ(loaded.days, days);
 }
 
 TEST_F(StatsFileTest, EncodingFailureWritesNothing) {
