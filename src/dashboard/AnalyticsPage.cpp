@@ -4,6 +4,7 @@
 #include "dashboard/AnalyticsLists.h"
 #include "dashboard/CalendarView.h"
 #include "dashboard/Cards.h"
+#include "dashboard/SpeedChart.h"
 #include "dashboard/TextLine.h"
 #include "dashboard/WordsChart.h"
 #include "platform/FrameClock.h"
@@ -101,7 +102,7 @@ void AnalyticsPage::setScope(const Scope& scope) {
   if (scope == scope_) return;
   scope_ = scope;
   calendar_->setScope(scope_);
-  refresh();
+  refresh(/*exact=*/true);
 }
 
 void AnalyticsPage::scheduleRefresh() {
@@ -114,10 +115,10 @@ void AnalyticsPage::scheduleRefresh() {
 
 void AnalyticsPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (stale_) refresh();
+  if (stale_) refresh(/*exact=*/true);
 }
 
-void AnalyticsPage::refresh() {
+void AnalyticsPage::refresh(bool exact) {
   platform::FrameClock::shared().cancel(this);
   stale_ = false;
   AnalyticsFigures f = data_.compute(scope_);
@@ -129,12 +130,12 @@ void AnalyticsPage::refresh() {
 
   calendar_->refresh();
   wordsBlock_->setTitle(wordsTitle(byMonth_));
-  wordsChart_->setSeries(series_, byMonth_);
-  speedChart_->setSeries(series_, byMonth_);
+  wordsChart_->setSeries(series_, byMonth_, exact);
+  speedChart_->setSeries(series_, byMonth_, exact);
   showWordsSelection();
   showSpeedSelection();
 
-  weekdayChart_->setCounts(weekdays_);
+  weekdayChart_->setCounts(weekdays_, exact);
   showWeekdaySelection();
   // The date text costs a pattern lookup: made again only for another day.
   if (busiestText_.isEmpty() || f.busiest.key != busiest_.key ||

@@ -30,13 +30,15 @@ QColor withAlpha(QColor c, double a) {
 }  // namespace
 
 WordsChart::WordsChart(QWidget* parent) : QWidget(parent) {
+  // Paints its own background: a repaint of one bar paints no parent.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setScale(scale_);
   setMouseTracking(true);
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
+void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth, bool exact) {
   std::vector<double> ids;
   std::vector<int64_t> values;
   int64_t top = 0;
@@ -62,9 +64,15 @@ void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
     relabel();  // the value axis's width moves the slots
     return update();
   }
-  for (size_t i = 0; i < values.size(); ++i)
-    if (values[i] != values_[i]) update(slotRect(int(i)).toAlignedRect().adjusted(-1, -1, 1, 1));
-  values_ = std::move(values);
+  // A bar keeps its drawn value while its top moves by less than the
+  // rasterizer's precision, 1/64 pixel (DrawnBars.h).
+  const double perCount = plotRect().height() / double(scale_.max);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == values_[i]) continue;
+    if (!exact && std::abs(double(values[i] - values_[i])) * perCount < 1.0 / 64) continue;
+    values_[i] = values[i];
+    update(slotRect(int(i)).toAlignedRect().adjusted(-1, -1, 1, 1));
+  }
 }
 
 void WordsChart::setScale(const AxisScale& scale) {
@@ -133,6 +141,7 @@ std::optional<int> WordsChart::positionAt(QPointF pos) const {
 
 void WordsChart::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF plot = plotRect();
