@@ -59,7 +59,7 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
     if (o.kind == kind && o.today == todayKey && o.generation == generation_) return o;
   std::erase_if(kept_, [&](const Others& o) { return o.kind == kind; });
 
-  Others o{kind, todayKey, generation_, {}, {}, {}};
+  Others o{kind, todayKey, generation_, startOf(monthOf(today)), {}, {}, {}};
   const std::map<QString, Day>& days = store_.days();
   // The period's keys in the store's order, today's left out.
   std::vector<QString> keys = store_.keys(Scope::of(kind));
@@ -95,7 +95,7 @@ void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
   // The current month, in the order the store sums it: newest first for the
   // year (today back to the 1st), every stored day of the month for all time.
   const QDate current = monthOf(today);
-  ChartPoint month{startOf(current)};
+  ChartPoint month{o.currentStart};
   bool any = false;
   if (scope.kind == Scope::Kind::year) {
     for (QDate d = today; d >= current; d = d.addDays(-1))

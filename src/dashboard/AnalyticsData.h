@@ -48,6 +48,7 @@ class AnalyticsData {
     Scope::Kind kind{};
     QString today;
     uint64_t generation = 0;
+    double currentStart = 0;  // the start of today's month
     std::map<QDate, ChartPoint> months;  // without the current month
     std::array<int64_t, 7> weekdays{};
     BusiestDay busiest;

@@ -169,6 +169,13 @@ KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
 }
 
 bool KeyTypes::fitSums() {
+  // With equal digits a sum's text is as wide as any other with as many
+  // digits: the column is fitted again only when a sum gains a digit or
+  // the width changes, not on every key press.
+  std::vector<int> digits{width()};
+  for (const KeyItem& row : rows_) digits.push_back(int(QString::number(row.count).size()));
+  if (digits == fittedFor_) return false;
+  fittedFor_ = std::move(digits);
   QStringList sums;
   for (const KeyItem& row : rows_) sums << format::grouped(row.count);
   const FittedColumn fitted =

@@ -111,6 +111,7 @@ class KeyTypes : public QWidget {
   int64_t total_ = 0;
   std::vector<Drawn> drawn_;
   FittedColumn sum_;
+  std::vector<int> fittedFor_;  // the width and each sum's digits sum_ fits
 };
 
 class AverageList : public QWidget {

@@ -27,9 +27,26 @@ QColor withAlpha(QColor c, double a) {
   return c;
 }
 
+// Draws the part of the solid `line` that can reach `area`: from the last
+// point at least `reach` left of it to the first one at least `reach` right
+// of it, so the pixels inside `area` are those of the whole line. A key
+// press then strokes a few segments, not the whole chart's. (The dashed
+// line is a 1 px line, drawn whole by Qt's fast path: its pattern runs from
+// its first point.)
+void drawPart(QPainter& p, const QPolygonF& line, const QRectF& area, const QPen& pen) {
+  constexpr double reach = 12;  // beyond a join and the antialiasing
+  if (line.size() < 2) return;
+  qsizetype first = 0, last = line.size() - 1;
+  while (first + 1 < line.size() && line[first + 1].x() <= area.left() - reach) ++first;
+  while (last > first && line[last - 1].x() >= area.right() + reach) --last;
+  p.setPen(pen);
+  p.drawPolyline(line.constData() + first, int(last - first + 1));
+}
+
 }  // namespace
 
-SpeedChart::SpeedChart(QWidget* parent) : QWidget(parent) {
+SpeedChart::SpeedChart(QWidget* parent)
+    : QWidget(parent), labelHeight_(QFontMetricsF(labelFont()).height()) {
   // Paints its own background: a repaint of a few pixels paints no parent.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setScale(scale_);
@@ -143,11 +160,10 @@ bool SpeedChart::ruleShown() const {
 }
 
 QRectF SpeedChart::plotRect() const {
-  const QFontMetricsF fm(labelFont());
   // As much room below the plot as above it for the value labels centred
   // on its edges, then the dates.
   return QRectF(0, kTop, std::max(0.0, width() - axisWidth_),
-                std::max(0.0, height() - 2 * kTop - fm.height() - kLabelGap));
+                std::max(0.0, height() - 2 * kTop - labelHeight_ - kLabelGap));
 }
 
 QRectF SpeedChart::slotRect(int i) const {
@@ -224,16 +240,15 @@ void SpeedChart::paintEvent(QPaintEvent* e) {
     const double x = slotRect(*selected_).center().x();
     p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
   }
+  const QRectF area(e->rect());
   QPolygonF line;
   for (const QPointF& v : averages_) line << at(v);
-  p.setPen(averagePen());
-  p.drawPolyline(line);
+  drawPart(p, line, area, averagePen());
   p.setPen(Qt::NoPen);
   p.setBrush(theme::accent());
   const double r = dotDiameter() / 2;
-  const QRectF area = QRectF(e->rect()).adjusted(-r, -r, r, r);
   for (const QPointF& c : line)
-    if (area.contains(c)) p.drawEllipse(c, r, r);
+    if (area.adjusted(-r, -r, r, r).contains(c)) p.drawEllipse(c, r, r);
   QPolygonF peak;
   for (const QPointF& v : peaks_) peak << at(v);
   p.setBrush(Qt::NoBrush);

@@ -74,7 +74,8 @@ class SpeedChart : public QWidget {
   std::vector<QPointF> averages_, peaks_;  // drawn values, plotted points only
   AxisScale scale_;
   QStringList valueLabels_;
-  double axisWidth_ = 0;
+  double axisWidth_ = 0;     // the value labels' and their gap
+  double labelHeight_;       // of the labels' font
   DateLabels dates_;
   std::vector<int> labelled_;  // the points whose date is written
   std::optional<int> selected_;

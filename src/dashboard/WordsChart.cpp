@@ -29,7 +29,8 @@ QColor withAlpha(QColor c, double a) {
 
 }  // namespace
 
-WordsChart::WordsChart(QWidget* parent) : QWidget(parent) {
+WordsChart::WordsChart(QWidget* parent)
+    : QWidget(parent), labelHeight_(QFontMetricsF(labelFont()).height()) {
   // Paints its own background: a repaint of one bar paints no parent.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setScale(scale_);
@@ -121,9 +122,8 @@ double WordsChart::barOpacity(int i) const {
 }
 
 QRectF WordsChart::plotRect() const {
-  const QFontMetricsF fm(labelFont());
   return QRectF(0, kTop, std::max(0.0, width() - axisWidth_),
-                std::max(0.0, height() - kTop - fm.height() - kLabelGap));
+                std::max(0.0, height() - kTop - labelHeight_ - kLabelGap));
 }
 
 QRectF WordsChart::slotRect(int i) const {

@@ -70,6 +70,7 @@ class WordsChart : public QWidget {
   AxisScale scale_;
   QStringList valueLabels_;  // grouped, made once per scale
   double axisWidth_ = 0;     // the value axis's labels and gap, measured once per scale
+  double labelHeight_;       // of the labels' font
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
   int rebuilds_ = 0;
