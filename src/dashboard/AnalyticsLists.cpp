@@ -63,8 +63,14 @@ KeyChart::Layout KeyChart::layoutOf(const std::vector<KeyItem>& items) {
     nameWidth = std::max(nameWidth, *w);
     top = std::max(top, item.count);
   }
-  // With equal digits no count's text is wider than the largest count's.
-  if (!items.empty()) l.noteWidth = equal_digits::advance(annotationFont(), format::grouped(top));
+  // With equal digits no count's text is wider than the largest count's, and
+  // that one is as wide as any other count with as many digits.
+  const int digits = items.empty() ? 0 : int(QString::number(top).size());
+  if (digits != noteDigits_) {
+    noteDigits_ = digits;
+    noteWidth_ = digits ? equal_digits::advance(annotationFont(), format::grouped(top)) : 0;
+  }
+  l.noteWidth = noteWidth_;
   l.barX = std::ceil(nameWidth) + 8;
   return l;
 }
@@ -162,7 +168,8 @@ void KeyChart::leaveEvent(QEvent*) {
 
 // ---- KeyTypes
 
-KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
+KeyTypes::KeyTypes(QWidget* parent)
+    : QWidget(parent), rowHeight_(std::ceil(QFontMetricsF(rowFont()).height())) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fitSums();
@@ -224,7 +231,7 @@ QRectF KeyTypes::rowRect(int row) const {
   return QRectF(0, row * (h + kRowSpacing), width(), h);
 }
 
-double KeyTypes::rowHeight() const { return std::ceil(QFontMetricsF(rowFont()).height()); }
+double KeyTypes::rowHeight() const { return rowHeight_; }
 
 double KeyTypes::barArea() const {
   return std::max(0.0, width() - kTitleWidth - sum_.width - kShareWidth - 3 * kGap);
@@ -285,7 +292,8 @@ void KeyTypes::paintEvent(QPaintEvent* e) {
 
 // ---- AverageList
 
-AverageList::AverageList(QWidget* parent) : QWidget(parent) {
+AverageList::AverageList(QWidget* parent)
+    : QWidget(parent), rowHeight_(std::ceil(QFontMetricsF(theme::font(TextRole::body)).height())) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -307,9 +315,7 @@ void AverageList::setRows(std::vector<Average> rows) {
   for (int i : changed) update(QRectF(0, i * (h + kSpacing), width(), h).toAlignedRect());
 }
 
-double AverageList::rowHeight() const {
-  return std::ceil(QFontMetricsF(theme::font(TextRole::body)).height());
-}
+double AverageList::rowHeight() const { return rowHeight_; }
 
 QSize AverageList::sizeHint() const {
   const double n = double(rows_.size());

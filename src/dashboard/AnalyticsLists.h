@@ -65,6 +65,8 @@ class KeyChart : public QWidget {
   std::vector<double> drawnBars_;  // each row's bar length as drawn
   Layout layout_;
   QHash<QString, double> nameWidths_;  // key names measured once
+  int noteDigits_ = 0;                 // the largest count's digits and
+  double noteWidth_ = 0;               // its annotation's width
   std::optional<QString> selected_;
   std::function<void(std::optional<QString>)> onHover_;
 };
@@ -112,6 +114,7 @@ class KeyTypes : public QWidget {
   std::vector<Drawn> drawn_;
   FittedColumn sum_;
   std::vector<int> fittedFor_;  // the width and each sum's digits sum_ fits
+  double rowHeight_;
 };
 
 class AverageList : public QWidget {
@@ -131,4 +134,5 @@ class AverageList : public QWidget {
  private:
   double rowHeight() const;
   std::vector<Average> rows_;
+  double rowHeight_;
 };

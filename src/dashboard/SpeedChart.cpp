@@ -132,7 +132,15 @@ void SpeedChart::relabel() {
   const double pitch = plot.width() / std::max<size_t>(ids_.size(), 1);
   const DateLabels::Geometry g{plot.left() + pitch / 2, pitch, plot.left(), plot.right(),
                                kLabelSpacing};
-  labelled_ = dates_.place(g, QFontMetricsF(labelFont()));
+  const QFontMetricsF fm(labelFont());
+  labels_.clear();
+  for (int i : dates_.place(g, fm)) {
+    const QString& text = dates_.text(i);
+    const double w = fm.horizontalAdvance(text);
+    const double x =
+        DateLabels::labelLeft(slotRect(i).center().x(), w, plot.left(), plot.right());
+    labels_.emplace_back(text, QRectF(x, plot.bottom() + kLabelGap, w, fm.height()));
+  }
 }
 
 void SpeedChart::resizeEvent(QResizeEvent*) { relabel(); }
@@ -201,20 +209,6 @@ QRectF SpeedChart::around(size_t k) const {
   return r.adjusted(-m, -m, m, m);
 }
 
-std::vector<std::pair<QString, QRectF>> SpeedChart::dateLabels() const {
-  const QRectF plot = plotRect();
-  const QFontMetricsF fm(labelFont());
-  std::vector<std::pair<QString, QRectF>> out;
-  for (int i : labelled_) {
-    const QString& text = dates_.text(i);
-    const double w = fm.horizontalAdvance(text);
-    const double x =
-        DateLabels::labelLeft(slotRect(i).center().x(), w, plot.left(), plot.right());
-    out.emplace_back(text, QRectF(x, plot.bottom() + kLabelGap, w, fm.height()));
-  }
-  return out;
-}
-
 void SpeedChart::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   p.fillRect(e->rect(), palette().window());
@@ -232,7 +226,7 @@ void SpeedChart::paintEvent(QPaintEvent* e) {
     p.setPen(theme::secondaryText());
     p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), valueLabels_[i]);
   }
-  for (const auto& [text, box] : dateLabels())
+  for (const auto& [text, box] : labels_)
     if (box.intersects(e->rect())) p.drawText(QPointF(box.left(), box.top() + fm.ascent()), text);
 
   if (ruleShown()) {

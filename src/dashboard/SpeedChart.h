@@ -51,7 +51,7 @@ class SpeedChart : public QWidget {
   QRectF slotRect(int i) const;
   std::optional<int> positionAt(QPointF pos) const;
   // The dates written under the plot: each one's text and box.
-  std::vector<std::pair<QString, QRectF>> dateLabels() const;
+  const std::vector<std::pair<QString, QRectF>>& dateLabels() const { return labels_; }
 
   static constexpr int kHeight = 180;
 
@@ -77,7 +77,7 @@ class SpeedChart : public QWidget {
   double axisWidth_ = 0;     // the value labels' and their gap
   double labelHeight_;       // of the labels' font
   DateLabels dates_;
-  std::vector<int> labelled_;  // the points whose date is written
+  std::vector<std::pair<QString, QRectF>> labels_;  // measured once per layout
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
 };
