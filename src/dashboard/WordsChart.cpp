@@ -154,6 +154,10 @@ void WordsChart::paintEvent(QPaintEvent* e) {
     const double y = plot.bottom() - plot.height() * double(v) / double(scale_.max);
     p.setPen(QPen(withAlpha(theme::text(), 0.12), 1));
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    // A label is shaped only when it lies where the chart is repainted.
+    if (e->rect().right() < plot.right() || y - fm.height() > e->rect().bottom() ||
+        y + fm.height() < e->rect().top())
+      continue;
     p.setPen(theme::secondaryText());
     p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), valueLabels_[i]);
   }
