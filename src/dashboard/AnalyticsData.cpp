@@ -27,6 +27,12 @@ void AnalyticsData::noteDaysChanged() {
 AnalyticsFigures AnalyticsData::compute(const Scope& scope) {
   noteDaysChanged();
   AnalyticsFigures f;
+  if (const std::vector<QString> today = store_.lastDays(1); !today.empty()) {
+    f.days.todayKey = today.front();
+    if (const auto it = store_.days().find(f.days.todayKey); it != store_.days().end())
+      f.days.todayWords = it->second.wordCount;
+  }
+  f.days.records = store_.days().size();
   f.agg = store_.total(scope);
   if (scope.kind == Scope::Kind::year || scope.kind == Scope::Kind::all) {
     f.byMonth = true;

@@ -32,6 +32,16 @@ struct AnalyticsFigures {
   std::vector<ChartPoint> series;  // oldest first
   std::array<int64_t, 7> weekdays{};  // Monday first
   BusiestDay busiest;  // busiest.kept is the days tracked
+
+  // What the month calendar shows of the store: today's key and words, and
+  // how many records there are (another record changes only with that).
+  struct Days {
+    QString todayKey;
+    int64_t todayWords = 0;
+    size_t records = 0;
+    bool operator==(const Days&) const = default;
+  };
+  Days days;
 };
 
 class AnalyticsData {

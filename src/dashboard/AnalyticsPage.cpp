@@ -128,7 +128,13 @@ void AnalyticsPage::refresh(bool exact) {
   keyItems_ = keyItems(f.agg.keys);
   keyTotal_ = f.agg.total;
 
-  calendar_->refresh();
+  // The calendar shades days by their words: a key that ends no word leaves
+  // it as it is, unless the pointer rests on a day (whose speed and active
+  // time its footer shows).
+  if (exact || calendar_->hoverKey() || !(f.days == calendarShows_)) {
+    calendar_->refresh();
+    calendarShows_ = f.days;
+  }
   wordsBlock_->setTitle(wordsTitle(byMonth_));
   wordsChart_->setSeries(series_, byMonth_, exact);
   speedChart_->setSeries(series_, byMonth_, exact);

@@ -116,6 +116,7 @@ class AnalyticsPage : public QWidget {
   int64_t keyTotal_ = 0;
   BusiestDay busiest_;
   QString busiestText_;
+  AnalyticsFigures::Days calendarShows_;
 
   CalendarView* calendar_;
   Block* calendarBlock_;

@@ -218,11 +218,14 @@ void SpeedChart::paintEvent(QPaintEvent* e) {
   const QFontMetricsF fm(labelFont());
   p.setFont(labelFont());
 
-  // Grid lines and value labels: 0, step, … max.
+  // Grid lines and value labels: 0, step, … max. A line is drawn across the
+  // repainted part only (its pixels there are the same).
+  const double left = std::max(plot.left(), e->rect().left() - 2.0);
+  const double right = std::min(plot.right(), e->rect().right() + 2.0);
   for (int i = 0; i < valueLabels_.size(); ++i) {
     const double y = at(QPointF(0, double(i * scale_.step))).y();
     p.setPen(QPen(withAlpha(theme::text(), 0.12), 1));
-    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    if (left < right) p.drawLine(QPointF(left, y), QPointF(right, y));
     // A label is shaped only when it lies where the chart is repainted.
     if (e->rect().right() < plot.right() || y - fm.height() > e->rect().bottom() ||
         y + fm.height() < e->rect().top())

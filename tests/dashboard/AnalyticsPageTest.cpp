@@ -310,3 +310,25 @@ TEST_F(AnalyticsPageTest, AnOffScreenPageCatchesUpToWhatAFreshPageShows) {
     EXPECT_EQ(p->grab().toImage(), fresh->grab().toImage());
   }
 }
+
+// The calendar shows words per day: a key that ends a word reaches it at the
+// next frame; with the pointer on today, its footer follows every key.
+TEST_F(AnalyticsPageTest, TheCalendarFollowsTheWordsAndTheHoveredDaysFigures) {
+  makeStore({{kToday, typed(3, 100, 6, 0)}});  // 200 wpm
+  auto p = page(Scope::of(Scope::Kind::month));
+  CalendarView* calendar = p->calendar();
+  EXPECT_EQ(calendar->shown().counts[6], 3);
+  store_->keyDown(0, "a", 0);
+  store_->keyDown(49, " ", 0);
+  QTest::qWait(AnalyticsPage::kFrameMs * 3);
+  EXPECT_EQ(calendar->shown().counts[6], 4);
+
+  QWidget* grid = calendar->childAt(calendar->cellRect(7).center());
+  QTest::mouseMove(grid, grid->mapFrom(calendar, calendar->cellRect(7).center()));
+  ASSERT_EQ(calendar->hoverKey(), QString(kToday));
+  const QString before = calendar->footerText();
+  store_->keyDown(0, "a", 0);  // no word ends: more characters, a higher speed
+  QTest::qWait(AnalyticsPage::kFrameMs * 3);
+  EXPECT_NE(calendar->footerText(), before);
+  EXPECT_TRUE(calendar->footerText().contains("206 wpm")) << calendar->footerText().toStdString();
+}
