@@ -121,9 +121,9 @@ void AnalyticsPage::showEvent(QShowEvent* e) {
 void AnalyticsPage::refresh(bool exact) {
   platform::FrameClock::shared().cancel(this);
   stale_ = false;
-  AnalyticsFigures f = data_.compute(scope_);
+  const AnalyticsFigures& f = data_.compute(scope_);
   byMonth_ = f.byMonth;
-  series_ = std::move(f.series);
+  series_ = f.series;
   weekdays_ = f.weekdays;
   keyItems_ = keyItems(f.agg.keys);
   keyTotal_ = f.agg.total;
