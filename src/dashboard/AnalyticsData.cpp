@@ -84,9 +84,10 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
     const auto it = days.find(key);
     if (it == days.end()) continue;
     if (kind == Scope::Kind::all) {
-      Day counts = it->second;
-      counts.words = WordCounts();  // merging them would cost a quarter second
-      o.sum.add(counts);
+      // Added onto no words, a record's words are only shared, not merged
+      // (merging them all would cost a quarter second): dropped at once.
+      o.sum.add(it->second);
+      o.sum.words = WordCounts();
     }
     const std::optional<QDate> date = daykey::toDate(key);
     if (!date) continue;
@@ -129,13 +130,12 @@ void AnalyticsData::sumAll(const Others& o, const Day* today, Day& agg) {
 
 void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
   const std::map<QString, Day>& days = store_.days();
-  const std::vector<QString> todayKeys = store_.lastDays(1);
-  if (todayKeys.empty()) {
+  const QString& todayKey = f.days.todayKey;
+  if (todayKey.isEmpty()) {
     f.agg = store_.total(scope);
     f.agg.words = WordCounts();
     return;
   }
-  const QString& todayKey = todayKeys.front();
   const QDate today = *daykey::toDate(todayKey);
   const Others& o = others(scope.kind, todayKey, today);
   const auto todayIt = days.find(todayKey);
