@@ -4,11 +4,22 @@ real binary with the five-year history.
 Three instances of velquist run side by side on one private Xvfb, each with
 its own copy of the history: one shows its dashboard, the other two were
 launched as login items and so have no window. All hear the same typing
-(xdotool, 10 keys a second, the pointer in a corner away from every window).
-A figure is the main-thread CPU that the typing cost the dashboard instance
+(xdotool, 10 keys a second, the pointer in a corner away from every window,
+and the keyboard focus given back to the root window, as when the user types
+into another application: no window of the dashboard gets the keys). A
+figure is the main-thread CPU that the typing cost the dashboard instance
 divided by what it cost the first windowless one, all read from /proc over
 the same seconds. The second windowless instance against the first gives the
 harness's own noise for each figure (it should read 1.00).
+
+Each typing figure is read over three typing windows in a row (about 900
+keys). The three instances run on three CPUs, one each, and change CPUs
+between windows so that each instance types one window on each CPU: a
+figure then compares the instances on the same cores under the same load
+from the rest of the machine. (Left to the scheduler, the two windowless
+twins differed by up to 10%, more than the closed window's goal of 5%; on
+one shared CPU the instance woken first by a key paid for warming the
+caches of the others.)
 
 The first switch to All Time is measured from outside too: the dashboard
 instance's main-thread CPU from just before the click on the "All Time"
@@ -49,18 +60,44 @@ RATE = 10.0
 FRAMES_PER_SECOND = 60
 
 
+def x11():
+    lib = ctypes.cdll.LoadLibrary("libX11.so.6")
+    lib.XOpenDisplay.restype = ctypes.c_void_p
+    lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    lib.XFlush.argtypes = [ctypes.c_void_p]
+    lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return lib
+
+
+def release_focus(display):
+    """Gives the keyboard focus back to the pointer's window (the root: the
+    pointer rests in a corner), as a click into another application would."""
+    lib = x11()
+    lib.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
+    d = lib.XOpenDisplay(display.name.encode())
+    lib.XSetInputFocus(d, 1, 1, 0)  # PointerRoot, RevertToPointerRoot, CurrentTime
+    lib.XFlush(d)
+    lib.XCloseDisplay(d)
+
+
+def pin(apps, cpus):
+    """Every thread of apps[i] (and those it starts later) on cpus[i]."""
+    for app, cpu in zip(apps, cpus):
+        for task in os.listdir("/proc/%d/task" % app.pid):
+            try:
+                os.sched_setaffinity(int(task), {cpu})
+            except ProcessLookupError:  # a thread that ended meanwhile
+                pass
+
+
 def close_window(display, window):
     """Asks the window to close as a window manager's close button does
     (WM_DELETE_WINDOW); the app hides it."""
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+    lib = x11()
+    lib.XInternAtom.restype = ctypes.c_ulong
+    lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                ctypes.c_void_p]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -69,16 +106,16 @@ def close_window(display, window):
                     ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
                     ("pad", ctypes.c_long * 12)]  # an XEvent is 24 longs
 
-    d = x11.XOpenDisplay(display.name.encode())
+    d = lib.XOpenDisplay(display.name.encode())
     ev = ClientMessage()
     ev.type = 33  # ClientMessage
     ev.window = int(window)
-    ev.message_type = x11.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    ev.message_type = lib.XInternAtom(d, b"WM_PROTOCOLS", 0)
     ev.format = 32
-    ev.data[0] = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-    x11.XSendEvent(d, int(window), 0, 0, ctypes.byref(ev))
-    x11.XFlush(d)
-    x11.XCloseDisplay(d)
+    ev.data[0] = lib.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    lib.XSendEvent(d, int(window), 0, 0, ctypes.byref(ev))
+    lib.XFlush(d)
+    lib.XCloseDisplay(d)
 
 
 def visible_windows(app):
@@ -118,18 +155,26 @@ def repaint_floor(display, binary):
 
 
 def typing_ratio(display, apps):
-    # The window spans a whole number of the store's 5-second ticks, so each
+    # Each window spans a whole number of the store's 5-second ticks, so each
     # instance saves the same number of times in it (a save costs far more
     # than a key press).
-    begun = time.monotonic()
-    before = apprun.sample(apps, lambda a: a.main_cpu())
-    display.type_for(TYPING_SECONDS, RATE)
-    time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
-    after = apprun.sample(apps, lambda a: a.main_cpu())
-    shown, hidden, twin = (after[i] - before[i] for i in range(3))
-    print("typing: dashboard %.3f s, no window %.3f s and %.3f s of main-thread CPU"
-          % (shown, hidden, twin), file=sys.stderr)
-    return shown / hidden, twin / hidden, hidden
+    release_focus(display)
+    time.sleep(1.0)  # the window's repaint as it loses the focus
+    cpus = sorted(os.sched_getaffinity(0))[-len(apps):]
+    shown = hidden = twin = 0.0
+    for w in range(len(cpus)):
+        pin(apps, cpus[w:] + cpus[:w])
+        time.sleep(0.5)
+        begun = time.monotonic()
+        before = apprun.sample(apps, lambda a: a.main_cpu())
+        display.type_for(TYPING_SECONDS, RATE)
+        time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
+        after = apprun.sample(apps, lambda a: a.main_cpu())
+        costs = [after[i] - before[i] for i in range(3)]
+        print("typing: dashboard %.3f s, no window %.3f s and %.3f s of main-thread CPU"
+              % tuple(costs), file=sys.stderr)
+        shown, hidden, twin = shown + costs[0], hidden + costs[1], twin + costs[2]
+    return shown / hidden, twin / hidden, hidden, len(cpus) * TYPING_SECONDS
 
 
 def main(binary, stats, floor_binary=None):
@@ -160,19 +205,19 @@ def main(binary, stats, floor_binary=None):
         settle(apps)
 
         result = {"all_time_switch_s": max(switch, 0.0)}
-        result["overview_ratio"], result["overview_noise"], hidden = typing_ratio(display, apps)
+        result["overview_ratio"], result["overview_noise"], hidden, typed_s = typing_ratio(display, apps)
         if floor_binary:
             frame_s = repaint_floor(display, floor_binary) / 1e6
             result["frame_us"] = frame_s * 1e6
-            result["overview_floor"] = (hidden + TYPING_SECONDS * FRAMES_PER_SECOND * frame_s) / hidden
+            result["overview_floor"] = (hidden + typed_s * FRAMES_PER_SECOND * frame_s) / hidden
         click(display, window, ANALYTICS_ROW)
         settle(apps)
-        result["analytics_ratio"], result["analytics_noise"], _ = typing_ratio(display, apps)
+        result["analytics_ratio"], result["analytics_noise"], _, _ = typing_ratio(display, apps)
         close_window(display, window)
         settle(apps)
         if window in visible_windows(dash):
             raise RuntimeError("the dashboard did not close")
-        result["closed_ratio"], result["closed_noise"], _ = typing_ratio(display, apps)
+        result["closed_ratio"], result["closed_noise"], _, _ = typing_ratio(display, apps)
         print(json.dumps(result))
     finally:
         for app in (dash, bare, twin):

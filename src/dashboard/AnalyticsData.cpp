@@ -24,10 +24,25 @@ void AnalyticsData::noteDaysChanged() {
   ++generation_;
 }
 
-AnalyticsFigures AnalyticsData::compute(const Scope& scope) {
+const AnalyticsFigures& AnalyticsData::compute(const Scope& scope) {
   noteDaysChanged();
-  AnalyticsFigures f;
-  f.agg = store_.total(scope);
+  AnalyticsFigures& f = figures_;
+  f.days = {};
+  f.series.clear();
+  f.weekdays = {};
+  f.busiest = {};
+  f.byMonth = false;
+  if (const std::vector<QString> today = store_.lastDays(1); !today.empty()) {
+    f.days.todayKey = today.front();
+    if (const auto it = store_.days().find(f.days.todayKey); it != store_.days().end())
+      f.days.todayWords = it->second.wordCount;
+  }
+  f.days.records = store_.days().size();
+  if (scope.kind != Scope::Kind::all) {
+    aggOf_.reset();
+    f.agg = store_.total(scope);
+    f.agg.words = WordCounts();
+  }
   if (scope.kind == Scope::Kind::year || scope.kind == Scope::Kind::all) {
     f.byMonth = true;
     computeLong(scope, f);
@@ -59,7 +74,7 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
     if (o.kind == kind && o.today == todayKey && o.generation == generation_) return o;
   std::erase_if(kept_, [&](const Others& o) { return o.kind == kind; });
 
-  Others o{kind, todayKey, generation_, {}, {}, {}};
+  Others o{kind, todayKey, generation_, startOf(monthOf(today)), {}, {}, {}};
   const std::map<QString, Day>& days = store_.days();
   // The period's keys in the store's order, today's left out.
   std::vector<QString> keys = store_.keys(Scope::of(kind));
@@ -68,6 +83,12 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
   for (const QString& key : keys) {
     const auto it = days.find(key);
     if (it == days.end()) continue;
+    if (kind == Scope::Kind::all) {
+      // Added onto no words, a record's words are only shared, not merged
+      // (merging them all would cost a quarter second): dropped at once.
+      o.sum.add(it->second);
+      o.sum.words = WordCounts();
+    }
     const std::optional<QDate> date = daykey::toDate(key);
     if (!date) continue;
     o.weekdays[weekdayIndex(*date)] += it->second.wordCount;
@@ -82,20 +103,49 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
   return kept_.back();
 }
 
+void AnalyticsData::sumAll(const Others& o, const Day* today, Day& agg) {
+  const std::pair<QString, uint64_t> of{o.today, o.generation};
+  if (aggOf_ != of) {
+    agg = o.sum;
+    aggOf_ = of;
+  } else {
+    // The same history: its counts back in place of the last sum's (today's
+    // keys stay keys of the sum all day long), then today's added again.
+    for (auto& [code, n] : agg.keys) {
+      const auto it = o.sum.keys.find(code);
+      n = it == o.sum.keys.end() ? 0 : it->second;
+    }
+    agg.total = o.sum.total;
+    agg.wordCount = o.sum.wordCount;
+    agg.sentences = o.sum.sentences;
+    agg.chars = o.sum.chars;
+    agg.active = o.sum.active;
+    agg.peak = o.sum.peak;
+    agg.hours = o.sum.hours;
+  }
+  if (!today) return;
+  agg.add(*today);
+  agg.words = WordCounts();
+}
+
 void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
   const std::map<QString, Day>& days = store_.days();
-  const std::vector<QString> todayKeys = store_.lastDays(1);
-  if (todayKeys.empty()) return;
-  const QString& todayKey = todayKeys.front();
+  const QString& todayKey = f.days.todayKey;
+  if (todayKey.isEmpty()) {
+    f.agg = store_.total(scope);
+    f.agg.words = WordCounts();
+    return;
+  }
   const QDate today = *daykey::toDate(todayKey);
   const Others& o = others(scope.kind, todayKey, today);
   const auto todayIt = days.find(todayKey);
   const Day* todayRec = todayIt == days.end() ? nullptr : &todayIt->second;
+  if (scope.kind == Scope::Kind::all) sumAll(o, todayRec, f.agg);
 
   // The current month, in the order the store sums it: newest first for the
   // year (today back to the 1st), every stored day of the month for all time.
   const QDate current = monthOf(today);
-  ChartPoint month{startOf(current)};
+  ChartPoint month{o.currentStart};
   bool any = false;
   if (scope.kind == Scope::Kind::year) {
     for (QDate d = today; d >= current; d = d.addDays(-1))

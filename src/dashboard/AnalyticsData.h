@@ -9,6 +9,8 @@
 // than today's only by replacing the records (then the number of records
 // changes: reset empties them, a new day adds one) — see noteDaysChanged() —
 // and a new "today" (midnight, a clock step) drops the kept parts by itself.
+// For all time the aggregate is the kept sum of the other days plus today's
+// record, updated in place: a refresh copies no key map of the history.
 // Main thread only.
 #pragma once
 
@@ -22,23 +24,36 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class Store;
 
 struct AnalyticsFigures {
-  Day agg;
+  Day agg;  // without its words, which the page does not show
   bool byMonth = false;
   std::vector<ChartPoint> series;  // oldest first
   std::array<int64_t, 7> weekdays{};  // Monday first
   BusiestDay busiest;  // busiest.kept is the days tracked
+
+  // What the month calendar shows of the store: today's key and words, and
+  // how many records there are (another record changes only with that).
+  struct Days {
+    QString todayKey;
+    int64_t todayWords = 0;
+    size_t records = 0;
+    bool operator==(const Days&) const = default;
+  };
+  Days days;
 };
 
 class AnalyticsData {
  public:
   explicit AnalyticsData(const Store& store);
 
-  AnalyticsFigures compute(const Scope& scope);
+  // The figures stay valid until the next call.
+  const AnalyticsFigures& compute(const Scope& scope);
   // Call on every change of the store's records (not coalesced): O(1).
   void noteDaysChanged();
 
@@ -48,14 +63,22 @@ class AnalyticsData {
     Scope::Kind kind{};
     QString today;
     uint64_t generation = 0;
+    double currentStart = 0;  // the start of today's month
     std::map<QDate, ChartPoint> months;  // without the current month
     std::array<int64_t, 7> weekdays{};
     BusiestDay busiest;
+    Day sum;  // all time only: the records summed, without their words
   };
   const Others& others(Scope::Kind kind, const QString& todayKey, QDate today);
   void computeLong(const Scope& scope, AnalyticsFigures& f);
 
+  // agg = o.sum + today's record, as the store sums it.
+  void sumAll(const Others& o, const Day* today, Day& agg);
+
   const Store& store_;
+  AnalyticsFigures figures_;
+  // What figures_.agg holds the history of for all time (none: another scope).
+  std::optional<std::pair<QString, uint64_t>> aggOf_;
   uint64_t generation_ = 0;
   size_t lastSize_;
   std::vector<Others> kept_;

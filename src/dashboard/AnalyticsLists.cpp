@@ -41,6 +41,7 @@ void paintNothingYet(QPainter& p, const QRect& r) {
 // ---- KeyChart
 
 KeyChart::KeyChart(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   resizeToItems();
@@ -52,39 +53,65 @@ void KeyChart::resizeToItems() {
 }
 
 KeyChart::Layout KeyChart::layoutOf(const std::vector<KeyItem>& items) {
-  const QFontMetricsF names(nameFont());
   Layout l;
   double nameWidth = 0;
+  int64_t top = 0;
   for (const KeyItem& item : items) {
-    nameWidth = std::max(nameWidth, names.horizontalAdvance(item.name));
-    l.noteWidth = std::max(l.noteWidth, equal_digits::advance(annotationFont(),
-                                                              format::grouped(item.count)));
-    l.top = std::max(l.top, item.count);
+    auto w = nameWidths_.constFind(item.name);
+    if (w == nameWidths_.cend())
+      w = nameWidths_.insert(item.name, QFontMetricsF(nameFont()).horizontalAdvance(item.name));
+    nameWidth = std::max(nameWidth, *w);
+    top = std::max(top, item.count);
   }
+  // With equal digits no count's text is wider than the largest count's, and
+  // that one is as wide as any other count with as many digits.
+  const int digits = items.empty() ? 0 : int(QString::number(top).size());
+  if (digits != noteDigits_) {
+    noteDigits_ = digits;
+    noteWidth_ = digits ? equal_digits::advance(annotationFont(), format::grouped(top)) : 0;
+  }
+  l.noteWidth = noteWidth_;
   l.barX = std::ceil(nameWidth) + 8;
   return l;
+}
+
+double KeyChart::barArea() const {
+  return std::max(0.0, width() - layout_.barX - layout_.noteWidth - 8);
+}
+
+double KeyChart::barLength(size_t row) const {
+  const int64_t top = std::max<int64_t>(items_.front().count, 1);
+  return barArea() * double(items_[row].count) / double(top);
 }
 
 void KeyChart::setItems(std::vector<KeyItem> items) {
   if (items == items_) return;
   const Layout layout = layoutOf(items);
-  // A key press changes one count: while the rows and their measures stay,
-  // only that row is painted again.
-  std::vector<int> changed;
-  if (items.size() == items_.size() && layout == layout_)
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].name != items_[i].name) {
-        changed.clear();
-        break;
-      }
-      if (items[i].count != items_[i].count) changed.push_back(int(i));
-    }
+  const bool same = items.size() == items_.size() && layout == layout_ &&
+                    std::equal(items.begin(), items.end(), items_.begin(),
+                               [](const KeyItem& a, const KeyItem& b) { return a.name == b.name; });
   const bool resized = items.size() != items_.size();
+  std::vector<KeyItem> old = std::move(items_);
   items_ = std::move(items);
   layout_ = layout;
   if (resized) resizeToItems();
-  if (changed.empty()) return update();
-  for (int row : changed) update(rowRect(row).toAlignedRect());
+  if (!same) {
+    drawnBars_.clear();
+    for (size_t i = 0; i < items_.size(); ++i) drawnBars_.push_back(barLength(i));
+    return update();
+  }
+  // A key press changes one count: only rows whose text changes or whose
+  // bar moves visibly are painted again.
+  for (size_t i = 0; i < items_.size(); ++i) {
+    const double bar = barLength(i);
+    const bool moved = std::abs(bar - drawnBars_[i]) >= 1.0 / 64;
+    if (moved) drawnBars_[i] = bar;
+    if (moved || items_[i].count != old[i].count) update(rowRect(int(i)).toAlignedRect());
+  }
+}
+
+void KeyChart::resizeEvent(QResizeEvent*) {
+  for (size_t i = 0; i < items_.size() && i < drawnBars_.size(); ++i) drawnBars_[i] = barLength(i);
 }
 
 void KeyChart::setSelected(std::optional<QString> name) {
@@ -107,12 +134,11 @@ QRectF KeyChart::rowRect(int row) const {
 
 void KeyChart::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   if (items_.empty()) return paintNothingYet(p, rect());
   const double barX = layout_.barX, noteWidth = layout_.noteWidth;
-  const int64_t top = layout_.top;
-  const double area = std::max(0.0, width() - barX - noteWidth - 8);
   for (int i = 0; i < int(items_.size()); ++i) {
     const KeyItem& item = items_[size_t(i)];
     const QRectF row = rowRect(i);
@@ -121,8 +147,7 @@ void KeyChart::paintEvent(QPaintEvent* e) {
     p.setPen(theme::secondaryText());
     p.drawText(QRectF(0, row.top(), barX - 8, row.height()),
                Qt::AlignRight | Qt::AlignVCenter, item.name);
-    const double w = area * double(item.count) / double(top);
-    const QRectF bar(barX, row.top() + 4, w, row.height() - 8);
+    const QRectF bar(barX, row.top() + 4, drawnBars_[size_t(i)], row.height() - 8);
     p.fillRect(bar, withAlpha(theme::accent(), barOpacity(i)));
     p.setFont(annotationFont());
     equal_digits::draw(p, QRectF(bar.right() + 4, row.top(), noteWidth + 4, row.height()),
@@ -143,12 +168,21 @@ void KeyChart::leaveEvent(QEvent*) {
 
 // ---- KeyTypes
 
-KeyTypes::KeyTypes(QWidget* parent) : QWidget(parent) {
+KeyTypes::KeyTypes(QWidget* parent)
+    : QWidget(parent), rowHeight_(std::ceil(QFontMetricsF(rowFont()).height())) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fitSums();
 }
 
 bool KeyTypes::fitSums() {
+  // With equal digits a sum's text is as wide as any other with as many
+  // digits: the column is fitted again only when a sum gains a digit or
+  // the width changes, not on every key press.
+  std::vector<int> digits{width()};
+  for (const KeyItem& row : rows_) digits.push_back(int(QString::number(row.count).size()));
+  if (digits == fittedFor_) return false;
+  fittedFor_ = std::move(digits);
   QStringList sums;
   for (const KeyItem& row : rows_) sums << format::grouped(row.count);
   const FittedColumn fitted =
@@ -197,7 +231,7 @@ QRectF KeyTypes::rowRect(int row) const {
   return QRectF(0, row * (h + kRowSpacing), width(), h);
 }
 
-double KeyTypes::rowHeight() const { return std::ceil(QFontMetricsF(rowFont()).height()); }
+double KeyTypes::rowHeight() const { return rowHeight_; }
 
 double KeyTypes::barArea() const {
   return std::max(0.0, width() - kTitleWidth - sum_.width - kShareWidth - 3 * kGap);
@@ -227,6 +261,7 @@ QSize KeyTypes::minimumSizeHint() const { return QSize(0, sizeHint().height()); 
 
 void KeyTypes::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
   p.setRenderHint(QPainter::TextAntialiasing);
   if (rows_.empty()) return paintNothingYet(p, rect());
   p.setFont(rowFont());
@@ -257,7 +292,9 @@ void KeyTypes::paintEvent(QPaintEvent* e) {
 
 // ---- AverageList
 
-AverageList::AverageList(QWidget* parent) : QWidget(parent) {
+AverageList::AverageList(QWidget* parent)
+    : QWidget(parent), rowHeight_(std::ceil(QFontMetricsF(theme::font(TextRole::body)).height())) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -278,9 +315,7 @@ void AverageList::setRows(std::vector<Average> rows) {
   for (int i : changed) update(QRectF(0, i * (h + kSpacing), width(), h).toAlignedRect());
 }
 
-double AverageList::rowHeight() const {
-  return std::ceil(QFontMetricsF(theme::font(TextRole::body)).height());
-}
+double AverageList::rowHeight() const { return rowHeight_; }
 
 QSize AverageList::sizeHint() const {
   const double n = double(rows_.size());
@@ -289,8 +324,9 @@ QSize AverageList::sizeHint() const {
 
 QSize AverageList::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
-void AverageList::paintEvent(QPaintEvent*) {
+void AverageList::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setFont(theme::font(TextRole::body));
   const double h = rowHeight();

@@ -4,7 +4,10 @@
 //                (n × 22 + 8 px high), the name on the left, the count as a
 //                locale-grouped annotation at the bar's end; bars at 0.35
 //                opacity except the selected name's while a name is selected.
-//                Hovering reports the name of the row under the pointer.
+//                Hovering reports the name of the row under the pointer. A
+//                bar keeps its drawn length while it would change by less
+//                than 1/64 pixel (a press of the most used key lengthens
+//                every other bar's share by far less).
 //   KeyTypes     one row per key group: title (140 px), a 4 px bar relative
 //                to the first row, the sum (60 px, wider for sums that need
 //                it, ColumnFit.h: never cut) and its share (50 px).
@@ -12,12 +15,14 @@
 //
 // Counts, sums, shares and the averages' values are drawn with equal digits
 // (EqualDigits.h). Empty key lists read "Nothing yet.". Each setter repaints only when its
-// data differs.
+// data differs, and only the rows that changed. Each list paints its own
+// background (the window's), so such a repaint paints no parent.
 #pragma once
 
 #include "dashboard/AnalyticsText.h"
 #include "dashboard/ColumnFit.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
@@ -40,22 +45,28 @@ class KeyChart : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
 
  private:
-  // What every row's drawing depends on: the name column's width, the widest
-  // annotation and the largest count.
+  // What every row's drawing depends on: the name column's width and the
+  // widest annotation.
   struct Layout {
     double barX = 8;
     double noteWidth = 0;
-    int64_t top = 1;
     bool operator==(const Layout&) const = default;
   };
-  static Layout layoutOf(const std::vector<KeyItem>& items);
+  Layout layoutOf(const std::vector<KeyItem>& items);
+  double barArea() const;
+  double barLength(size_t row) const;  // exact, for items_
   void resizeToItems();
   std::vector<KeyItem> items_;
+  std::vector<double> drawnBars_;  // each row's bar length as drawn
   Layout layout_;
+  QHash<QString, double> nameWidths_;  // key names measured once
+  int noteDigits_ = 0;                 // the largest count's digits and
+  double noteWidth_ = 0;               // its annotation's width
   std::optional<QString> selected_;
   std::function<void(std::optional<QString>)> onHover_;
 };
@@ -102,6 +113,8 @@ class KeyTypes : public QWidget {
   int64_t total_ = 0;
   std::vector<Drawn> drawn_;
   FittedColumn sum_;
+  std::vector<int> fittedFor_;  // the width and each sum's digits sum_ fits
+  double rowHeight_;
 };
 
 class AverageList : public QWidget {
@@ -121,4 +134,5 @@ class AverageList : public QWidget {
  private:
   double rowHeight() const;
   std::vector<Average> rows_;
+  double rowHeight_;
 };

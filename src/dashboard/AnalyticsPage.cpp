@@ -4,6 +4,7 @@
 #include "dashboard/AnalyticsLists.h"
 #include "dashboard/CalendarView.h"
 #include "dashboard/Cards.h"
+#include "dashboard/SpeedChart.h"
 #include "dashboard/TextLine.h"
 #include "dashboard/WordsChart.h"
 #include "platform/FrameClock.h"
@@ -101,7 +102,7 @@ void AnalyticsPage::setScope(const Scope& scope) {
   if (scope == scope_) return;
   scope_ = scope;
   calendar_->setScope(scope_);
-  refresh();
+  refresh(/*exact=*/true);
 }
 
 void AnalyticsPage::scheduleRefresh() {
@@ -114,27 +115,33 @@ void AnalyticsPage::scheduleRefresh() {
 
 void AnalyticsPage::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
-  if (stale_) refresh();
+  if (stale_) refresh(/*exact=*/true);
 }
 
-void AnalyticsPage::refresh() {
+void AnalyticsPage::refresh(bool exact) {
   platform::FrameClock::shared().cancel(this);
   stale_ = false;
-  AnalyticsFigures f = data_.compute(scope_);
+  const AnalyticsFigures& f = data_.compute(scope_);
   byMonth_ = f.byMonth;
-  series_ = std::move(f.series);
+  series_ = f.series;
   weekdays_ = f.weekdays;
   keyItems_ = keyItems(f.agg.keys);
   keyTotal_ = f.agg.total;
 
-  calendar_->refresh();
+  // The calendar shades days by their words: a key that ends no word leaves
+  // it as it is, unless the pointer rests on a day (whose speed and active
+  // time its footer shows).
+  if (exact || calendar_->hoverKey() || !(f.days == calendarShows_)) {
+    calendar_->refresh();
+    calendarShows_ = f.days;
+  }
   wordsBlock_->setTitle(wordsTitle(byMonth_));
-  wordsChart_->setSeries(series_, byMonth_);
-  speedChart_->setSeries(series_, byMonth_);
+  wordsChart_->setSeries(series_, byMonth_, exact);
+  speedChart_->setSeries(series_, byMonth_, exact);
   showWordsSelection();
   showSpeedSelection();
 
-  weekdayChart_->setCounts(weekdays_);
+  weekdayChart_->setCounts(weekdays_, exact);
   showWeekdaySelection();
   // The date text costs a pattern lookup: made again only for another day.
   if (busiestText_.isEmpty() || f.busiest.key != busiest_.key ||

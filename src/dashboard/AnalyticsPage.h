@@ -55,8 +55,10 @@ class AnalyticsPage : public QWidget {
   const Scope& scope() const { return scope_; }
 
   // Reads the store and updates what changed. Runs at the next frame;
-  // public so tests and benchmarks can drive it without waiting.
-  void refresh();
+  // public so tests and benchmarks can drive it without waiting. A point
+  // or bar whose change is below what can be drawn keeps its drawn value
+  // unless `exact` (a page shown again, another period).
+  void refresh(bool exact = false);
   bool refreshPending() const;
 
   // The selections (what hovering the charts sets).
@@ -114,6 +116,7 @@ class AnalyticsPage : public QWidget {
   int64_t keyTotal_ = 0;
   BusiestDay busiest_;
   QString busiestText_;
+  AnalyticsFigures::Days calendarShows_;
 
   CalendarView* calendar_;
   Block* calendarBlock_;

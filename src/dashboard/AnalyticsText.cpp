@@ -20,7 +20,6 @@ QDate localDate(double epochSeconds) {
 
 QString dash() { return format::kMissing; }
 
-QString oneDecimal(double v) { return QString::asprintf("%.1f", v); }
 
 }  // namespace
 
@@ -137,15 +136,15 @@ std::vector<Average> averages(const Day& agg, const QString& busiestDay,
   return {
       {QStringLiteral("Word length"),
        agg.wordCount < 1 ? dash()
-                         : oneDecimal(double(agg.chars) / words) +
+                         : format::oneDecimal(double(agg.chars) / words) +
                                QStringLiteral(" characters")},
       {QStringLiteral("Words per sentence"),
-       agg.sentences < 1 ? dash() : oneDecimal(words / double(agg.sentences))},
+       agg.sentences < 1 ? dash() : format::oneDecimal(words / double(agg.sentences))},
       {QStringLiteral("Keys per word"),
-       agg.wordCount < 1 ? dash() : oneDecimal(double(agg.total) / words)},
+       agg.wordCount < 1 ? dash() : format::oneDecimal(double(agg.total) / words)},
       {QStringLiteral("Corrections"),
        agg.total < 1 ? dash()
-                     : QString::asprintf("%.1f%%", corrections / double(agg.total) * 100) +
+                     : format::share(corrections, double(agg.total)) +
                            QStringLiteral(" of keys")},
       {QStringLiteral("Busiest hour"), busiestHour(agg)},
       {QStringLiteral("Busiest day"), busiestDay},

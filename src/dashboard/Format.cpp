@@ -9,8 +9,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <charconv>
 #include <cmath>
 #include <memory>
+#include <system_error>
 
 namespace format {
 namespace {
@@ -32,9 +34,16 @@ int64_t roundHalfAway(double v) {
   return std::isfinite(v) ? std::llround(v) : 0;
 }
 
+QString oneDecimal(double v) {
+  char text[400];  // the longest double in fixed notation, and its sign
+  const auto [end, error] = std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, 1);
+  if (error != std::errc()) return QString::asprintf("%.1f", v);
+  return QString::fromLatin1(text, end - text);
+}
+
 QString share(double part, double whole) {
   if (!(whole >= 1)) return kMissing;
-  return QString::asprintf("%.1f%%", part / whole * 100.0);
+  return oneDecimal(part / whole * 100.0) + u'%';
 }
 
 QString date(QDate day, const char* skeleton) {

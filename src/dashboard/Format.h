@@ -23,6 +23,10 @@ QString whole(double v);
 // v rounded to the nearest whole number, halves away from zero (2.5 → 3,
 // -2.5 → -3).
 int64_t roundHalfAway(double v);
+// v as "%.1f" writes it in the C locale: 2.25 → "2.2", 1/3 → "0.3". (The
+// dashboard refreshes such texts on every key: this costs far less than
+// QString::asprintf.)
+QString oneDecimal(double v);
 // The share of part in whole: "%.1f%%" of part / whole × 100 when whole ≥ 1,
 // else "–". 1 of 3 → "33.3%".
 QString share(double part, double whole);

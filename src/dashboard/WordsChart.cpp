@@ -29,14 +29,17 @@ QColor withAlpha(QColor c, double a) {
 
 }  // namespace
 
-WordsChart::WordsChart(QWidget* parent) : QWidget(parent) {
+WordsChart::WordsChart(QWidget* parent)
+    : QWidget(parent), labelHeight_(QFontMetricsF(labelFont()).height()) {
+  // Paints its own background: a repaint of one bar paints no parent.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setScale(scale_);
   setMouseTracking(true);
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) {
+void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth, bool exact) {
   std::vector<double> ids;
   std::vector<int64_t> values;
   int64_t top = 0;
@@ -62,9 +65,15 @@ void WordsChart::setSeries(const std::vector<ChartPoint>& series, bool byMonth) 
     relabel();  // the value axis's width moves the slots
     return update();
   }
-  for (size_t i = 0; i < values.size(); ++i)
-    if (values[i] != values_[i]) update(slotRect(int(i)).toAlignedRect().adjusted(-1, -1, 1, 1));
-  values_ = std::move(values);
+  // A bar keeps its drawn value while its top moves by less than the
+  // rasterizer's precision, 1/64 pixel (DrawnBars.h).
+  const double perCount = plotRect().height() / double(scale_.max);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (values[i] == values_[i]) continue;
+    if (!exact && std::abs(double(values[i] - values_[i])) * perCount < 1.0 / 64) continue;
+    values_[i] = values[i];
+    update(slotRect(int(i)).toAlignedRect().adjusted(-1, -1, 1, 1));
+  }
 }
 
 void WordsChart::setScale(const AxisScale& scale) {
@@ -113,9 +122,8 @@ double WordsChart::barOpacity(int i) const {
 }
 
 QRectF WordsChart::plotRect() const {
-  const QFontMetricsF fm(labelFont());
   return QRectF(0, kTop, std::max(0.0, width() - axisWidth_),
-                std::max(0.0, height() - kTop - fm.height() - kLabelGap));
+                std::max(0.0, height() - kTop - labelHeight_ - kLabelGap));
 }
 
 QRectF WordsChart::slotRect(int i) const {
@@ -133,6 +141,7 @@ std::optional<int> WordsChart::positionAt(QPointF pos) const {
 
 void WordsChart::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF plot = plotRect();
@@ -145,6 +154,10 @@ void WordsChart::paintEvent(QPaintEvent* e) {
     const double y = plot.bottom() - plot.height() * double(v) / double(scale_.max);
     p.setPen(QPen(withAlpha(theme::text(), 0.12), 1));
     p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    // A label is shaped only when it lies where the chart is repainted.
+    if (e->rect().right() < plot.right() || y - fm.height() > e->rect().bottom() ||
+        y + fm.height() < e->rect().top())
+      continue;
     p.setPen(theme::secondaryText());
     p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), valueLabels_[i]);
   }

@@ -5,9 +5,10 @@
 // bar is drawn at 0.35. Hovering the plot reports the position under the
 // pointer (nothing outside the plot); leaving the chart reports nothing.
 //
-// Painted by hand rather than with Qt Charts so that a key press, which
-// changes one bar, repaints that bar's column only, however many points the
-// period has (a five-year history has sixty months).
+// Painted by hand rather than with Qt Charts, opaque over the window's
+// background, so that a key press, which changes one bar, repaints that
+// bar's column only and no parent, however many points the period has (a
+// five-year history has sixty months).
 #pragma once
 
 #include "dashboard/AnalyticsText.h"
@@ -26,8 +27,10 @@ class WordsChart : public QWidget {
   explicit WordsChart(QWidget* parent = nullptr);
 
   // New points rebuild the chart; new values of the same points repaint only
-  // the bars that changed (all of them when the value axis changes).
-  void setSeries(const std::vector<ChartPoint>& series, bool byMonth);
+  // the bars that changed (all of them when the value axis changes). A bar
+  // whose top would move by less than 1/64 pixel keeps its drawn value
+  // (DrawnBars.h) unless `exact`.
+  void setSeries(const std::vector<ChartPoint>& series, bool byMonth, bool exact = false);
   void setSelected(std::optional<int> index);
   void setHoverHandler(std::function<void(std::optional<int>)> handler);
 
@@ -67,6 +70,7 @@ class WordsChart : public QWidget {
   AxisScale scale_;
   QStringList valueLabels_;  // grouped, made once per scale
   double axisWidth_ = 0;     // the value axis's labels and gap, measured once per scale
+  double labelHeight_;       // of the labels' font
   std::optional<int> selected_;
   std::function<void(std::optional<int>)> onHover_;
   int rebuilds_ = 0;

@@ -5,6 +5,7 @@
 #include "dashboard/AnalyticsLists.h"
 #include "dashboard/CalendarView.h"
 #include "dashboard/Cards.h"
+#include "dashboard/SpeedChart.h"
 #include "dashboard/ContentView.h"
 #include "dashboard/TextLine.h"
 #include "dashboard/WordsChart.h"
@@ -17,8 +18,6 @@
 #include <QFontMetricsF>
 #include <QGraphicsTextItem>
 #include <QTextDocument>
-#include <QLineSeries>
-#include <QScatterSeries>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,11 +42,15 @@ class AnalyticsPageTest : public DashboardFixture {
     QTest::mouseMove(chart->viewport(), chart->pointOf(position));
     QApplication::processEvents();
   }
-  static void hoverChart(WordsChart* chart, int position) {
+  // The words and speed charts, painted by hand.
+  template <typename Chart>
+  static void hoverPainted(Chart* chart, int position) {
     QTest::mouseMove(chart, QPoint(1, 1));
     QTest::mouseMove(chart, chart->slotRect(position).center().toPoint());
     QApplication::processEvents();
   }
+  static void hoverChart(WordsChart* chart, int position) { hoverPainted(chart, position); }
+  static void hoverChart(SpeedChart* chart, int position) { hoverPainted(chart, position); }
   std::optional<Scope> chosen_;
   AnalyticsPage* page_ = nullptr;
 };
@@ -124,14 +127,12 @@ TEST_F(AnalyticsPageTest, TheSpeedChartPlotsOnlyTypedPoints) {
   SpeedChart* chart = p->speedChart();
   EXPECT_EQ(chart->averages(), (std::vector<QPointF>{{4, 60}, {6, 60}}));
   EXPECT_EQ(chart->peaks(), (std::vector<QPointF>{{4, 75}, {6, 90}}));
-  EXPECT_EQ(chart->dots()->count(), 2);
-  const QPen dashed = chart->peakSeries()->pen();
+  const QPen dashed = SpeedChart::peakPen();
   EXPECT_EQ(dashed.dashPattern(), (QList<qreal>{3, 3}));
   EXPECT_EQ(dashed.capStyle(), Qt::FlatCap);
   EXPECT_EQ(dashed.widthF(), 1);
   // The rule is the secondary colour at 0.4 of its opacity.
-  EXPECT_NEAR(chart->ruleSeries()->pen().color().alphaF(),
-              theme::kSecondaryOpacity * 0.4, 0.01);
+  EXPECT_NEAR(SpeedChart::rulePen().color().alphaF(), theme::kSecondaryOpacity * 0.4, 0.01);
 
   hoverChart(chart, 4);
   EXPECT_TRUE(chart->ruleShown());
@@ -308,4 +309,26 @@ TEST_F(AnalyticsPageTest, AnOffScreenPageCatchesUpToWhatAFreshPageShows) {
     QTest::qWait(800);  // the charts animate their changes
     EXPECT_EQ(p->grab().toImage(), fresh->grab().toImage());
   }
+}
+
+// The calendar shows words per day: a key that ends a word reaches it at the
+// next frame; with the pointer on today, its footer follows every key.
+TEST_F(AnalyticsPageTest, TheCalendarFollowsTheWordsAndTheHoveredDaysFigures) {
+  makeStore({{kToday, typed(3, 100, 6, 0)}});  // 200 wpm
+  auto p = page(Scope::of(Scope::Kind::month));
+  CalendarView* calendar = p->calendar();
+  EXPECT_EQ(calendar->shown().counts[6], 3);
+  store_->keyDown(0, "a", 0);
+  store_->keyDown(49, " ", 0);
+  QTest::qWait(AnalyticsPage::kFrameMs * 3);
+  EXPECT_EQ(calendar->shown().counts[6], 4);
+
+  QWidget* grid = calendar->childAt(calendar->cellRect(7).center());
+  QTest::mouseMove(grid, grid->mapFrom(calendar, calendar->cellRect(7).center()));
+  ASSERT_EQ(calendar->hoverKey(), QString(kToday));
+  const QString before = calendar->footerText();
+  store_->keyDown(0, "a", 0);  // no word ends: more characters, a higher speed
+  QTest::qWait(AnalyticsPage::kFrameMs * 3);
+  EXPECT_NE(calendar->footerText(), before);
+  EXPECT_TRUE(calendar->footerText().contains("206 wpm")) << calendar->footerText().toStdString();
 }

@@ -6,6 +6,7 @@
 #include "support/ScopedInterfaceFont.h"
 
 #include "dashboard/AnalyticsCharts.h"
+#include "dashboard/SpeedChart.h"
 #include "dashboard/AnalyticsLists.h"
 #include "dashboard/AnalyticsPage.h"
 #include "dashboard/Cards.h"

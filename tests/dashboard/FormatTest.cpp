@@ -2,6 +2,9 @@
 
 #include "DashboardFixture.h"
 
+#include <clocale>
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 TEST(FormatTest, GroupsCountsInTheLocale) {
@@ -46,6 +49,23 @@ TEST(FormatTest, ShareUsesAPointInEveryLocaleAndADashWithoutAWhole) {
   EXPECT_EQ(format::share(1234, 9872), "12.5%");
   EXPECT_EQ(format::share(0, 0), QString::fromUtf8("\u2013"));
   EXPECT_EQ(format::share(5, 0.5), QString::fromUtf8("\u2013"));
+}
+
+// One decimal as printf's "%.1f" writes it in the C locale, whatever the
+// process's numeric locale: ties of the binary value, negative zero, large
+// and tiny values included.
+TEST(FormatTest, OneDecimalIsPrintfsInTheCLocale) {
+  const char* saved = setlocale(LC_NUMERIC, nullptr);
+  const std::string restore = saved ? saved : "C";
+  setlocale(LC_NUMERIC, "de_DE.UTF-8");  // where present: a comma for printf
+  for (double v : {0.0, 0.05, 0.15, 0.25, 2.25, 2.35, 99.95, 99.94999, 1.0 / 3, -0.04, -2.5,
+                   1e20, 123456789.06, 5e-324}) {
+    QByteArray want(64, '\0');
+    want.resize(std::snprintf(want.data(), 64, "%.1f", v));
+    if (want.contains(',')) want.replace(',', '.');
+    EXPECT_EQ(format::oneDecimal(v), QString::fromLatin1(want)) << v;
+  }
+  setlocale(LC_NUMERIC, restore.c_str());
 }
 
 TEST(FormatTest, DatesFollowTheLocaleWhateverTheTimeZone) {
