@@ -111,9 +111,11 @@ void AnalyticsData::sumAll(const Others& o, const Day* today, Day& agg) {
   } else {
     // The same history: its counts back in place of the last sum's (today's
     // keys stay keys of the sum all day long), then today's added again.
-    for (auto& [code, n] : agg.keys) {
+    // (Each code is present, so writing its count inserts nothing and the
+    // walk stays valid.)
+    for (const auto& [code, n] : agg.keys) {
       const auto it = o.sum.keys.find(code);
-      n = it == o.sum.keys.end() ? 0 : it->second;
+      agg.keys[code] = it == o.sum.keys.end() ? 0 : it->second;
     }
     agg.total = o.sum.total;
     agg.wordCount = o.sum.wordCount;
