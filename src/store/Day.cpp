@@ -529,6 +529,29 @@ void WordCounts::forEachBatch(
   }
 }
 
+void WordCounts::forEachWithCountIn(
+    const WordCounts& in, const std::function<void(std::string_view, int64_t, int64_t)>& f) const {
+  const WordPool& pool = WordPool::shared();
+  const Rep* theirs = in.rep_.get();
+  const bool flat = theirs && !theirs->isPacked() && !theirs->isSum();
+  // Both read in id order: a walk of `in` only ever moves forward.
+  Rep::Cursor mine(rep_.get()), walk(flat ? nullptr : theirs);
+  uint32_t id, at = 0;
+  int64_t n, v = 0;
+  bool more = walk.next(at, v);
+  while (mine.next(id, n)) {
+    int64_t other = 0;
+    if (flat) {
+      const size_t i = theirs->find(id);
+      if (i < theirs->entries.size() && theirs->entries[i].id == id) other = theirs->countAt(i);
+    } else {
+      while (more && at < id) more = walk.next(at, v);
+      if (more && at == id) other = v;
+    }
+    f(pool.word(id), n, other);
+  }
+}
+
 bool WordCounts::operator==(const WordCounts& other) const {
   if (rep_ == other.rep_) return true;
   if (size() != other.size()) return false;

@@ -54,6 +54,13 @@ class WordCounts {
   // Calls f(word, count) once per word, in no defined order. The views stay
   // valid for the life of the process (the pool's text).
   void forEach(const std::function<void(std::string_view, int64_t)>& f) const;
+  // Calls f(word, count, countIn) once per word of this list, with countIn
+  // its count in `in` (0 when absent), in no defined order. Costs a search of
+  // `in` per word of this list when `in` is in its flat form (a list being
+  // added to, or a sum made of many), else one pass over `in`; no lookup of
+  // the words' text.
+  void forEachWithCountIn(const WordCounts& in,
+                          const std::function<void(std::string_view, int64_t, int64_t)>& f) const;
   // The same in batches of up to 32 words: f(words, counts, n). For hot
   // loops over millions of words (writing the statistics file).
   void forEachBatch(

@@ -7,12 +7,8 @@
 #include <functional>
 #include <queue>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
-
-// Keys are views of the word pool's text, which lives as long as the process.
-using CountMap = std::unordered_map<std::string_view, int64_t>;
 
 bool isLong(Scope::Kind kind) { return kind == Scope::Kind::year || kind == Scope::Kind::all; }
 
@@ -31,15 +27,6 @@ std::vector<const Day*> othersOf(Scope::Kind kind, const QString& todayKey,
 }
 
 }  // namespace
-
-struct ScopeCache::Counts : CountMap {};
-
-std::shared_ptr<const ScopeCache::Counts> ScopeCache::countsOf(const WordCounts& words) {
-  auto counts = std::make_shared<Counts>();
-  counts->reserve(words.size());
-  words.forEach([&](std::string_view w, int64_t c) { counts->emplace(w, c); });
-  return counts;
-}
 
 ScopeCache::ScopeCache() = default;
 
@@ -77,7 +64,6 @@ void ScopeCache::prepare(const QString& todayKey, const Keys& keys,
     for (const auto& [kind, records] : jobs) {
       Entry& e = built[kind];
       for (const Day& d : records) e.sum.add(d);
-      e.counts = countsOf(e.sum.words);
     }
     // The copies and the merges' scratch (megabytes on a long history) go
     // back to the system instead of staying resident.
@@ -125,7 +111,6 @@ WordCounts ScopeCache::leadingWords(Scope::Kind kind, const QString& todayKey, c
                                     const std::map<QString, Day>& days, const WordCounts& today,
                                     size_t n) {
   Entry& e = entry(kind, todayKey, keys, days);
-  if (!e.counts) e.counts = countsOf(e.sum.words);
   if (e.leadN != n || n == 0) {
     // The n-th largest count; every word at or above it leads.
     std::priority_queue<int64_t, std::vector<int64_t>, std::greater<>> top;
@@ -149,12 +134,9 @@ WordCounts ScopeCache::leadingWords(Scope::Kind kind, const QString& todayKey, c
   }
   if (n == 0) return {};
   WordCounts result = e.leaders;
-  const Counts& counts = *e.counts;
-  today.forEach([&](std::string_view w, int64_t c) {
-    int64_t others = 0;
-    if (e.leaders.count(w) == 0)
-      if (auto it = counts.find(w); it != counts.end()) others = it->second;
-    result.add(w, others + c);
+  today.forEachWithCountIn(e.sum.words, [&](std::string_view w, int64_t c, int64_t others) {
+    // A leader's count in `result` holds the other days already.
+    result.add(w, (e.leaders.count(w) == 0 ? others : 0) + c);
   });
   return result;
 }

@@ -61,12 +61,9 @@ class ScopeCache {
   void invalidate();
 
  private:
-  struct Counts;  // word to count
   struct Entry {
     Day sum;
-    // Every word's count (made with the sum off the main thread, else on
-    // first use), and the leaders for `leadN` (made on first use).
-    std::shared_ptr<const Counts> counts;
+    // The leaders for `leadN` (made on first use).
     size_t leadN = 0;
     WordCounts leaders;
   };
@@ -76,7 +73,6 @@ class ScopeCache {
                const std::map<QString, Day>& days);
   // Takes the worker's sums when they are for the records as they are now.
   void collect();
-  static std::shared_ptr<const Counts> countsOf(const WordCounts& words);
 
   QString todayKey_;
   uint64_t generation_ = 0;  // counts the changes that drop the sums
