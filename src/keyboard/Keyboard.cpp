@@ -123,7 +123,6 @@ void Keyboard::setKeyboardLayout(KeyboardLayout layout) {
   deriveFromCounts();
   looks_.clear();
   restyleCaps();
-  caps_.invalidateAll();
   heatImage_ = QImage();
   update();
 }
@@ -174,10 +173,7 @@ std::optional<QRectF> Keyboard::capInk(KeyCode code) const {
 }
 
 void Keyboard::repaintCap(KeyCode code) {
-  const std::optional<QRectF> ink = capInk(code);
-  if (!ink) return;
-  caps_.invalidate(*ink);
-  update(ink->toAlignedRect());
+  if (const std::optional<QRectF> ink = capInk(code)) update(ink->toAlignedRect());
 }
 
 void Keyboard::liveKeysChanged() {
@@ -221,15 +217,8 @@ void Keyboard::updateAnimatingCaps() {
     const double amount = pressAmount(k);
     if (amount == p.drawn || (amount != p.to && std::abs(amount - p.drawn) < kVisibleStep))
       continue;
-    // A cap enters or leaves the cached layer only at rest; in between it
-    // is drawn straight onto the widget, and a frame repaints that alone.
-    const bool cached = p.drawn == 0 || amount == 0;
     p.drawn = amount;
-    if (cached) {
-      repaintCap(k);
-    } else if (const std::optional<QRectF> ink = capInk(k)) {
-      update(ink->toAlignedRect());
-    }
+    repaintCap(k);
   }
   lastFrameMs_ = now;
 }
@@ -242,11 +231,6 @@ double Keyboard::pressAmount(KeyCode code) const {
   const double progress =
       std::clamp(double(clock_.elapsed() - p.startMs) / p.durationMs, 0.0, 1.0);
   return p.from + (p.to - p.from) * easeOut().valueForProgress(progress);
-}
-
-bool Keyboard::inMotion(KeyCode code) const {
-  auto it = presses_.find(code);
-  return it != presses_.end() && it->second.drawn != 0;
 }
 
 bool Keyboard::animating() const {
@@ -319,7 +303,6 @@ void Keyboard::showEvent(QShowEvent*) {
   platform::FrameClock::shared().cancel(this);
   presses_.clear();
   for (KeyCode k : live_.down()) presses_[k] = {1, 1, 0, 0, 1};
-  caps_.invalidateAll();
   update();
 }
 
@@ -407,50 +390,27 @@ void Keyboard::paintEvent(QPaintEvent* e) {
     p.setOpacity(1);
   }
   refreshFaces();
-  const double m = facesMargin_;
-  caps_.fit(a.adjusted(-m, -m, m, m), p.deviceTransform());
-  caps_.repair([this](QPainter& c, const QRectF& dirty) { paintCaps(c, dirty); });
-  // Each exposed rectangle on its own: the bounding rect of two caps far
-  // apart would copy the rows between them.
-  for (const QRect& exposed : e->region()) caps_.paint(p, exposed);
-  paintMovingCaps(p, e->region());
+  paintCaps(p, e->region());
   paintTooltip(p);
 
   const QRectF line = detailsLine();
   if (line.intersects(e->rect())) paintDetails(p, line);
 }
 
-void Keyboard::paintMovingCaps(QPainter& p, const QRegion& exposed) const {
+void Keyboard::paintCaps(QPainter& p, const QRegion& exposed) const {
   const QPointF origin = keyboardArea().topLeft();
   const double m = facesMargin_;
   const std::vector<KeyCap>& caps = layout_.caps();
   p.save();
   p.translate(origin);
+  // Only the caps whose drawing reaches into the exposed part: a frame of a
+  // moving cap draws that cap alone.
   for (size_t i = 0; i < caps.size(); ++i) {
-    if (!inMotion(caps[i].code)) continue;
     const QRectF ink = faces_[i].rect.adjusted(-m, -m, m, m).translated(origin);
-    if (exposed.intersects(ink.toAlignedRect()))
-      paintCap(p, caps[i].code, faces_[i], pressAmount(caps[i].code));
+    if (!exposed.intersects(ink.toAlignedRect())) continue;
+    const KeyCode code = caps[i].code;
+    paintCap(p, code, faces_[i], pressAmount(code));
   }
-  p.restore();
-}
-
-void Keyboard::paintCaps(QPainter& p, const QRectF& dirty) const {
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::TextAntialiasing);
-  const QPointF origin = keyboardArea().topLeft();
-  const double m = facesMargin_;
-  // Only the caps whose drawing reaches into the dirty part (in area
-  // coordinates).
-  const QRectF local = dirty.translated(-origin);
-  p.save();
-  p.translate(origin);
-  const std::vector<KeyCap>& caps = layout_.caps();
-  // Caps last drawn pressed or moving are not kept in the layer
-  // (paintMovingCaps).
-  for (size_t i = 0; i < caps.size(); ++i)
-    if (!inMotion(caps[i].code) && faces_[i].rect.adjusted(-m, -m, m, m).intersects(local))
-      paintCap(p, caps[i].code, faces_[i], 0);
   p.restore();
 }
 

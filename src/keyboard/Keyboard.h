@@ -7,12 +7,12 @@
 //
 // Inputs: the period's key counts (the `keys` of the scope's total Day, set
 // by the owner), the layout, the mode, and a LiveKeys. It repaints (through
-// update(), so changes coalesce) only what changes in a way that shows: the
-// caps are kept in a LayerCache and a cap is drawn again only when its look
-// changes (tint, label colour, hover), and a cap pressed or on its way is
-// kept out of the layer and drawn on each frame from its cached sprite (scaled
-// and faded); the heat image is rebuilt, at
-// the next paint, only when the glow would look different. Off screen it
+// update(), so changes coalesce) only what changes in a way that shows: a
+// cap is drawn again only when its look changes (tint, label colour, press,
+// hover), the frames of a press animation scale and fade the cap's cached
+// sprite, and the widget is opaque, so a frame paints that cap alone; the
+// heat image is rebuilt, at the next paint, only when the glow would look
+// different. Off screen it
 // ignores LiveKeys and shows the keys down at rest when shown again. Main
 // thread only.
 #pragma once
@@ -22,7 +22,6 @@
 #include "keyboard/HeatMapDetails.h"
 #include "keyboard/HeatMapGeometry.h"
 #include "keyboard/KeyboardLayout.h"
-#include "keyboard/LayerCache.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -101,7 +100,6 @@ class Keyboard : public QWidget {
   void reviewGlow();
   // A cap's rectangle with the room its drawing may take around it.
   std::optional<QRectF> capInk(KeyCode code) const;
-  // Redraws a cap in the cached layer and repaints it.
   void repaintCap(KeyCode code);
   QRectF detailsLine() const;
   void pointerAt(std::optional<QPointF> pos);
@@ -109,9 +107,6 @@ class Keyboard : public QWidget {
   bool layoutHas(KeyCode code) const;
   double pressAmount(KeyCode code) const;
   bool animating() const;
-  // Whether the cap was last sent to the screen pressed or on its way, and
-  // so is drawn straight onto the widget rather than kept in the layer.
-  bool inMotion(KeyCode code) const;
 
   void updateAnimatingCaps();
   // Asks the shared frame clock for the next animation frame.
@@ -128,10 +123,7 @@ class Keyboard : public QWidget {
   double inkMargin() const;
   // Rebuilds faces_ when the layout or the area's size changed.
   void refreshFaces();
-  // The caps at rest, into the cached layer.
-  void paintCaps(QPainter& p, const QRectF& dirty) const;
-  // The caps pressed or on their way, straight onto the widget.
-  void paintMovingCaps(QPainter& p, const QRegion& exposed) const;
+  void paintCaps(QPainter& p, const QRegion& exposed) const;
   // `pressed`: 0 up, 1 down, in between while moving.
   void paintCap(QPainter& p, KeyCode code, const CapFace& face, double pressed) const;
   void paintTooltip(QPainter& p) const;
@@ -153,7 +145,6 @@ class Keyboard : public QWidget {
   QSizeF facesSize_;
   KeyboardLayout facesLayout_;
   double facesMargin_ = 1;  // inkMargin() for the faces
-  LayerCache caps_;
   HeatLayer heatLayer_;
   QImage heatImage_;  // built on demand, dropped when inputs change
   std::vector<heatmap::HeatBlob> glow_;  // what heatImage_ shows
