@@ -50,11 +50,16 @@ class MiniTestE2ETest : public AppE2ETest {
                  m.captured(4).toInt());
   }
 
-  // The visible mini panel, if any.
-  std::optional<QRect> panel() {
+  // The visible mini panel's window, if any.
+  std::optional<QString> panelWindow() {
     const QString ids = xdotool({"search", "--onlyvisible", "--name", "^Mini Test$"});
     if (ids.isEmpty()) return std::nullopt;
-    return geometry(ids.split('\n').last());
+    return ids.split('\n').last();
+  }
+
+  std::optional<QRect> panel() {
+    const std::optional<QString> id = panelWindow();
+    return id ? geometry(*id) : std::nullopt;
   }
 
   // The tray icon: the app's small visible window embedded in the tray.
@@ -105,8 +110,13 @@ TEST_F(MiniTestE2ETest, HotKeyTogglesThePanelUnderTheTrayIconAndATestIsStored) {
   // Open again and type: the clock starts on the first key, the test ends
   // after its 15 seconds on its own.
   xdotool({"key", "ctrl+alt+t"});
-  ASSERT_TRUE(waitFor([&] { return panel().has_value(); }, 5000));
-  QThread::msleep(600);  // past the grace; the card takes the focus
+  std::optional<QString> id;
+  ASSERT_TRUE(waitFor([&] { return (id = panelWindow()).has_value(); }, 5000));
+  // Keys typed before the panel holds the focus go elsewhere, and a test
+  // never starts (seen on a loaded machine after a fixed wait).
+  ASSERT_TRUE(waitFor([&] { return xdotool({"getwindowfocus"}).trimmed() == *id; }, 5000))
+      << "the panel did not take the keyboard focus";
+  QThread::msleep(600);  // past the grace
   xdotool({"type", "--delay", "80", "the be of and to in "});
   std::vector<TestResult> results;
   ASSERT_TRUE(waitFor([&] { return !(results = storedResults()).empty(); }, 25000))
