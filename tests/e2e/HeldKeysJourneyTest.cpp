@@ -67,6 +67,9 @@ TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
       << "no Speed Test window";
   s_->xdotool({"windowfocus", "--sync", QString::number(test->id)});
   QThread::msleep(500);  // the view takes the focus from a queued call
+  // Still the focused window: keys that reach another window start no test.
+  ASSERT_EQ(s_->xdotool({"getwindowfocus"}).trimmed(), QString::number(test->id))
+      << "the Speed Test window lost the keyboard focus";
 
   holdKeys();
   std::vector<TestResult> r;
