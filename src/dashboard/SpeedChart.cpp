@@ -1,5 +1,6 @@
 #include "dashboard/SpeedChart.h"
 
+#include "dashboard/PlotSlots.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -174,17 +175,10 @@ QRectF SpeedChart::plotRect() const {
                 std::max(0.0, height() - 2 * kTop - labelHeight_ - kLabelGap));
 }
 
-QRectF SpeedChart::slotRect(int i) const {
-  const QRectF plot = plotRect();
-  const double slot = plot.width() / std::max<size_t>(ids_.size(), 1);
-  return QRectF(plot.left() + i * slot, plot.top(), slot, plot.height());
-}
+QRectF SpeedChart::slotRect(int i) const { return plotSlot(plotRect(), ids_.size(), i); }
 
 std::optional<int> SpeedChart::positionAt(QPointF pos) const {
-  const QRectF plot = plotRect();
-  if (ids_.empty() || !plot.contains(pos)) return std::nullopt;
-  const double slot = plot.width() / double(ids_.size());
-  return std::clamp(int((pos.x() - plot.left()) / slot), 0, int(ids_.size()) - 1);
+  return plotSlotAt(plotRect(), ids_.size(), pos);
 }
 
 QPointF SpeedChart::at(const QPointF& value) const {

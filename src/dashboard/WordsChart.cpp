@@ -1,6 +1,7 @@
 #include "dashboard/WordsChart.h"
 
 #include "dashboard/Format.h"
+#include "dashboard/PlotSlots.h"
 #include "platform/Theme.h"
 
 #include <QFontMetricsF>
@@ -126,17 +127,10 @@ QRectF WordsChart::plotRect() const {
                 std::max(0.0, height() - kTop - labelHeight_ - kLabelGap));
 }
 
-QRectF WordsChart::slotRect(int i) const {
-  const QRectF plot = plotRect();
-  const double slot = plot.width() / std::max<size_t>(values_.size(), 1);
-  return QRectF(plot.left() + i * slot, plot.top(), slot, plot.height());
-}
+QRectF WordsChart::slotRect(int i) const { return plotSlot(plotRect(), values_.size(), i); }
 
 std::optional<int> WordsChart::positionAt(QPointF pos) const {
-  const QRectF plot = plotRect();
-  if (values_.empty() || !plot.contains(pos)) return std::nullopt;
-  const double slot = plot.width() / double(values_.size());
-  return std::clamp(int((pos.x() - plot.left()) / slot), 0, int(values_.size()) - 1);
+  return plotSlotAt(plotRect(), values_.size(), pos);
 }
 
 void WordsChart::paintEvent(QPaintEvent* e) {
