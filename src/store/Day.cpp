@@ -12,7 +12,9 @@ namespace {
 // The process-wide pool of distinct words. A word gets a 32-bit id the first
 // time it is seen and keeps it (and its bytes) for the life of the process.
 // The words are spread over shards by hash, each with its own lock, table
-// and arena, so that several threads decoding days intern at once. Reading a
+// and arena, so that several threads decoding days intern at once. An id
+// maps to its word's text in the arena, stored as its length (a varint) then
+// its bytes: 8 bytes an id beside the text. Reading a
 // word by id takes no lock: ids live in fixed blocks that are never moved,
 // and an id only reaches a reader through a WordCounts handed over after the
 // id was published (under its shard's lock, which any other interner of the
@@ -64,11 +66,23 @@ class WordPool {
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
-  std::string_view word(uint32_t id) const { return *slot(id); }
-  const std::string_view* slot(uint32_t id) const {
-    const std::string_view* block =
-        std::atomic_ref<std::string_view*>(blocks_[id >> kBlockBits]).load(std::memory_order_acquire);
+  std::string_view word(uint32_t id) const { return view(text(id)); }
+  // The word's stored text, for view(); where slot() points to it.
+  const char* text(uint32_t id) const { return *slot(id); }
+  const char* const* slot(uint32_t id) const {
+    const char** block =
+        std::atomic_ref<const char**>(blocks_[id >> kBlockBits]).load(std::memory_order_acquire);
     return block + (id & (kBlockSize - 1));
+  }
+  static std::string_view view(const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t n = 0;
+    for (unsigned shift = 0;; shift += 7) {
+      const unsigned char b = *p++;
+      n |= size_t{b & 0x7Fu} << shift;
+      if (b < 0x80) break;
+    }
+    return {reinterpret_cast<const char*>(p), n};
   }
 
  private:
@@ -103,36 +117,46 @@ class WordPool {
       }
     }
 
-    // Copies the bytes into the arena, whose chunks never move.
-    std::string_view store(std::string_view w) {
-      if (w.size() > kChunkSize / 4) {
-        chunks.emplace_back(new char[w.size()]);
-        std::memcpy(chunks.back().get(), w.data(), w.size());
-        return {chunks.back().get(), w.size()};
+    // Copies the length and the bytes into the arena, whose chunks never
+    // move; returns where they start.
+    const char* store(std::string_view w) {
+      unsigned char length[10];
+      size_t lengthBytes = 0;
+      for (size_t n = w.size();; n >>= 7) {
+        length[lengthBytes++] = static_cast<unsigned char>(n >= 0x80 ? (n & 0x7F) | 0x80 : n);
+        if (n < 0x80) break;
       }
-      if (chunkUsed + w.size() > kChunkSize || !current) {
-        chunks.emplace_back(new char[kChunkSize]);
-        current = chunks.back().get();
-        chunkUsed = 0;
+      const size_t size = lengthBytes + w.size();
+      char* p;
+      if (size > kChunkSize / 4) {
+        chunks.emplace_back(new char[size]);
+        p = chunks.back().get();
+      } else {
+        if (chunkUsed + size > kChunkSize || !current) {
+          chunks.emplace_back(new char[kChunkSize]);
+          current = chunks.back().get();
+          chunkUsed = 0;
+        }
+        p = current + chunkUsed;
+        chunkUsed += size;
       }
-      char* p = current + chunkUsed;
-      if (!w.empty()) std::memcpy(p, w.data(), w.size());
-      chunkUsed += w.size();
-      return {p, w.size()};
+      std::memcpy(p, length, lengthBytes);
+      if (!w.empty()) std::memcpy(p + lengthBytes, w.data(), w.size());
+      return p;
     }
   };
 
-  void publish(uint32_t id, std::string_view w) {
-    std::atomic_ref<std::string_view*> slot(blocks_[id >> kBlockBits]);
-    std::string_view* block = slot.load(std::memory_order_acquire);
+  void publish(uint32_t id, const char* text) {
+    std::atomic_ref<const char**> slot(blocks_[id >> kBlockBits]);
+    const char** block = slot.load(std::memory_order_acquire);
     if (!block) {
-      auto* fresh = static_cast<std::string_view*>(std::calloc(kBlockSize, sizeof(std::string_view)));
+      auto* fresh = static_cast<const char**>(std::calloc(kBlockSize, sizeof(const char*)));
       if (slot.compare_exchange_strong(block, fresh, std::memory_order_acq_rel))
         block = fresh;
       else
         std::free(fresh);  // another shard made it first
     }
-    block[id & (kBlockSize - 1)] = w;
+    block[id & (kBlockSize - 1)] = text;
   }
 
   Shard shards_[size_t{1} << kShardBits];
@@ -140,8 +164,7 @@ class WordPool {
   // The block table and the blocks come zeroed from the system (calloc), so
   // only the pages of ids in use become resident. Read and published through
   // atomic_ref.
-  std::string_view** blocks_ =
-      static_cast<std::string_view**>(std::calloc(kMaxBlocks, sizeof(std::string_view*)));
+  const char*** blocks_ = static_cast<const char***>(std::calloc(kMaxBlocks, sizeof(const char**)));
 };
 
 }  // namespace
@@ -515,6 +538,7 @@ void WordCounts::forEachBatch(
   constexpr size_t kBatch = 32;
   uint32_t ids[kBatch];
   int64_t counts[kBatch];
+  const char* texts[kBatch];
   std::string_view words[kBatch];
   for (;;) {
     size_t n = 0;
@@ -522,9 +546,10 @@ void WordCounts::forEachBatch(
     if (n == 0) return;
     for (size_t i = 0; i < n; ++i) __builtin_prefetch(pool.slot(ids[i]));
     for (size_t i = 0; i < n; ++i) {
-      words[i] = pool.word(ids[i]);
-      __builtin_prefetch(words[i].data());
+      texts[i] = pool.text(ids[i]);
+      __builtin_prefetch(texts[i]);
     }
+    for (size_t i = 0; i < n; ++i) words[i] = WordPool::view(texts[i]);
     f(words, counts, n);
   }
 }
