@@ -6,13 +6,18 @@
 #include "app/Shutdown.h"
 #include "app/SingleInstance.h"
 #include "platform/DetectableAutoRepeat.h"
+#include "platform/Paths.h"
 #include "platform/Theme.h"
 #include "platform/XdgLoginItem.h"
+#include "store/StatsFile.h"
 #include "store/Store.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+  // A long history takes a while to decode: it is read while the toolkit
+  // starts, and taken by the store if the file is still the one read.
+  StatsFile::readAhead(platform::statsPath());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velquist"));

@@ -640,13 +640,15 @@ struct FileBytes {
   QByteArray bytes;
   int error = 0;
 };
+FileBytes readWhole(int fd);
 FileBytes readWhole(const QString& path) {
-  FileBytes out;
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    out.error = errno;
-    return out;
-  }
+  if (fd < 0) return {{}, errno};
+  return readWhole(fd);
+}
+// Reads from the start of `fd` to its end, and closes it.
+FileBytes readWhole(int fd) {
+  FileBytes out;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     out.error = errno;
@@ -682,6 +684,50 @@ FileBytes readWhole(const QString& path) {
 // A file we may not read (another owner, a mode that denies us) is ours to
 // set aside; any other failure to read (EIO, EMFILE, ENOMEM…) may pass.
 bool deniedToUs(int error) { return error == EACCES || error == EPERM; }
+
+// Which file a path named: replacing it (a rename over it) or writing to it
+// changes one of these.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{}, changed{};
+
+  explicit FileIdentity(const struct stat& st)
+      : device(st.st_dev), inode(st.st_ino), size(st.st_size), modified(st.st_mtim), changed(st.st_ctim) {}
+  bool operator==(const FileIdentity& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// The one read-ahead of the process (see StatsFile::readAhead). Its thread
+// is joined before `days` is read, and at exit when no load took it.
+struct ReadAhead {
+  QString path;
+  std::optional<FileIdentity> identity;
+  std::optional<std::map<QString, Day>> days;  // in the current layout only
+  std::jthread thread;
+
+  static ReadAhead& shared() {
+    static ReadAhead readAhead;
+    return readAhead;
+  }
+
+  // The records read ahead of `path` when the file there is still the one
+  // read, once; else none.
+  std::optional<std::map<QString, Day>> take(const QString& wanted) {
+    if (!thread.joinable()) return std::nullopt;
+    thread.join();
+    std::optional<std::map<QString, Day>> out = std::exchange(days, std::nullopt);
+    struct stat st {};
+    if (wanted != path || ::stat(QFile::encodeName(wanted).constData(), &st) != 0 ||
+        !(FileIdentity(st) == *identity))
+      return std::nullopt;
+    return out;
+  }
+};
 
 }  // namespace
 
@@ -882,10 +928,35 @@ std::optional<Day> StatsFile::decodeOld(const QByteArray& json) {
 
 StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
 
+void StatsFile::readAhead(const QString& path) {
+  ReadAhead& r = ReadAhead::shared();
+  if (r.thread.joinable()) r.thread.join();
+  r.days.reset();
+  r.identity.reset();
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0) return;
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return;
+  }
+  r.path = path;
+  r.identity.emplace(st);
+  r.thread = std::jthread([fd, &r] {
+    const FileBytes file = readWhole(fd);
+    if (file.error == 0) r.days = decodeSaved(file.bytes);
+  });
+}
+
 StatsFile::LoadResult StatsFile::load(double now) {
   setAsideFirst_ = false;
   platform::removeStaleTemporaries(path_);
   LoadResult result;
+  if (auto days = ReadAhead::shared().take(path_)) {
+    result.status = Loaded::current;
+    result.days = std::move(*days);
+    return result;
+  }
   const FileBytes file = readWhole(path_);
   result.error = file.error;
   if (file.error == ENOENT) return result;

@@ -61,6 +61,14 @@ class StatsFile {
   // decoded). `now` (seconds since 1970) files an old-layout record under its
   // local day key.
   LoadResult load(double now);
+  // Reading ahead, at launch while the toolkit starts: opens `path` now and
+  // reads and decodes it on a thread of its own. The next load() of the same
+  // path waits for it and takes its records when they decoded in the current
+  // layout and the path still names the file opened here (same device,
+  // inode, size, modification and change times); else it reads the file
+  // itself, so a file replaced or changed meanwhile is read as it is now.
+  // Changes nothing on disk.
+  static void readAhead(const QString& path);
 
   enum class Saved {
     written,
