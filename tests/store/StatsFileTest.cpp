@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace {
@@ -301,6 +303,55 @@ TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncodingAndLoadsBack) {
   const StatsFile::LoadResult loaded = file.load(0);
   EXPECT_EQ(loaded.status, StatsFile::Loaded::current);
   EXPECT_EQ(loaded.days, days);
+}
+
+// A file read ahead at launch is taken only while the path still names the
+// file that was opened; whatever happened to it meanwhile, load() reads what
+// is there now, and a damaged file is still set aside.
+TEST_F(StatsFileTest, ARecordReadAheadIsTakenOnlyWhileItsFileIsStillThere) {
+  const std::map<QString, Day> before{{u"2024-03-07"_qs, richDay()}};
+  std::map<QString, Day> after = before;
+  after[u"2024-03-08"_qs] = richDay();
+  const QString other = dir.path() + "/other.json";
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;
+    QString readAheadOf;
+    StatsFile::Loaded status;
+    std::map<QString, Day> days;
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, path(), StatsFile::Loaded::current, before},
+      {"replaced by a save", [&] { StatsFile::write(path(), after); }, path(), StatsFile::Loaded::current, after},
+      {"written in place", [&] { writeAll(path(), StatsFile::encode(after)); }, path(),
+       StatsFile::Loaded::current, after},
+      {"removed", [&] { QFile::remove(path()); }, path(), StatsFile::Loaded::missing, {}},
+      {"replaced by a damaged file", [&] { 
+         writeAll(other, "{\"days\":");
+         ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path()).constData()), 0);
+       },
+       path(), StatsFile::Loaded::unreadable, {}},
+      {"another file read ahead", [] {}, other, StatsFile::Loaded::current, before},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(other);
+    ASSERT_EQ(StatsFile::write(path(), before), StatsFile::Saved::written);
+    if (c.readAheadOf == other) StatsFile::write(other, after);
+    StatsFile::readAhead(c.readAheadOf);
+    c.meanwhile();
+    StatsFile file(path());
+    const auto r = file.load(0);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.days, c.days) << c.what;
+  }
+  // Damaged when read ahead: read again, found damaged, set aside by the next save.
+  for (const QString& f : asideFiles()) QFile::remove(dir.path() + "/" + f);
+  writeAll(path(), "{\"days\":");
+  StatsFile::readAhead(path());
+  StatsFile file(path());
+  EXPECT_EQ(file.load(0).status, StatsFile::Loaded::unreadable);
+  ASSERT_EQ(file.save({}), StatsFile::Saved::written);
+  EXPECT_EQ(asideFiles().size(), 1);
 }
 
 TEST_F(StatsFileTest, EncodingFailureWritesNothing) {
