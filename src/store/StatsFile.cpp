@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -703,12 +704,13 @@ struct FileIdentity {
 };
 
 // The one read-ahead of the process (see StatsFile::readAhead). Its thread
-// is joined before `days` is read, and at exit when no load took it.
+// is detached and owns the promise of `days`: a process that exits without
+// loading (a second instance) does not wait for it.
+using ReadRecords = std::optional<std::map<QString, Day>>;  // in the current layout only
 struct ReadAhead {
   QString path;
   std::optional<FileIdentity> identity;
-  std::optional<std::map<QString, Day>> days;  // in the current layout only
-  std::jthread thread;
+  std::future<ReadRecords> days;
 
   static ReadAhead& shared() {
     static ReadAhead readAhead;
@@ -717,10 +719,9 @@ struct ReadAhead {
 
   // The records read ahead of `path` when the file there is still the one
   // read, once; else none.
-  std::optional<std::map<QString, Day>> take(const QString& wanted) {
-    if (!thread.joinable()) return std::nullopt;
-    thread.join();
-    std::optional<std::map<QString, Day>> out = std::exchange(days, std::nullopt);
+  ReadRecords take(const QString& wanted) {
+    if (!days.valid()) return std::nullopt;
+    ReadRecords out = days.get();
     struct stat st {};
     if (wanted != path || ::stat(QFile::encodeName(wanted).constData(), &st) != 0 ||
         !(FileIdentity(st) == *identity))
@@ -930,8 +931,7 @@ StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
 
 void StatsFile::readAhead(const QString& path) {
   ReadAhead& r = ReadAhead::shared();
-  if (r.thread.joinable()) r.thread.join();
-  r.days.reset();
+  if (r.days.valid()) r.days.get();
   r.identity.reset();
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
@@ -942,10 +942,12 @@ void StatsFile::readAhead(const QString& path) {
   }
   r.path = path;
   r.identity.emplace(st);
-  r.thread = std::jthread([fd, &r] {
+  std::promise<ReadRecords> promise;
+  r.days = promise.get_future();
+  std::thread([fd, promise = std::move(promise)]() mutable {
     const FileBytes file = readWhole(fd);
-    if (file.error == 0) r.days = decodeSaved(file.bytes);
-  });
+    promise.set_value(file.error == 0 ? decodeSaved(file.bytes) : std::nullopt);
+  }).detach();
 }
 
 StatsFile::LoadResult StatsFile::load(double now) {

@@ -67,7 +67,8 @@ class StatsFile {
   // layout and the path still names the file opened here (same device,
   // inode, size, modification and change times); else it reads the file
   // itself, so a file replaced or changed meanwhile is read as it is now.
-  // Changes nothing on disk.
+  // Changes nothing on disk; a process that exits without loading (a second
+  // instance) does not wait for it.
   static void readAhead(const QString& path);
 
   enum class Saved {
