@@ -32,20 +32,20 @@ const AnalyticsFigures& AnalyticsData::compute(const Scope& scope) {
   f.weekdays = {};
   f.busiest = {};
   f.byMonth = false;
+  auto todayIt = store_.days().end();
   if (const std::vector<QString> today = store_.lastDays(1); !today.empty()) {
     f.days.todayKey = today.front();
-    if (const auto it = store_.days().find(f.days.todayKey); it != store_.days().end())
-      f.days.todayWords = it->second.wordCount;
+    todayIt = store_.days().find(f.days.todayKey);
+    if (todayIt != store_.days().end()) f.days.todayWords = todayIt->second.wordCount;
   }
   f.days.records = store_.days().size();
   if (scope.kind != Scope::Kind::all) {
-    aggOf_.reset();
     f.agg = store_.total(scope);
     f.agg.words = WordCounts();
   }
   if (scope.kind == Scope::Kind::year || scope.kind == Scope::Kind::all) {
     f.byMonth = true;
-    computeLong(scope, f);
+    computeLong(scope, todayIt, f);
     return f;
   }
   const std::map<QString, Day>& days = store_.days();
@@ -74,8 +74,9 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
     if (o.kind == kind && o.today == todayKey && o.generation == generation_) return o;
   std::erase_if(kept_, [&](const Others& o) { return o.kind == kind; });
 
-  Others o{kind, todayKey, generation_, startOf(monthOf(today)), {}, {}, {}};
+  Others o{kind, todayKey, generation_, startOf(monthOf(today)), {}, 0, {}, {}, {}};
   const std::map<QString, Day>& days = store_.days();
+  std::map<QDate, ChartPoint> months;
   // The period's keys in the store's order, today's left out.
   std::vector<QString> keys = store_.keys(Scope::of(kind));
   std::erase(keys, todayKey);
@@ -94,43 +95,22 @@ const AnalyticsData::Others& AnalyticsData::others(Scope::Kind kind,
     o.weekdays[weekdayIndex(*date)] += it->second.wordCount;
     const QDate month = monthOf(*date);
     if (month == current) continue;  // summed afresh each time
-    auto [slot, fresh] = o.months.try_emplace(month);
+    auto [slot, fresh] = months.try_emplace(month);
     if (fresh) slot->second.id = startOf(month);
     slot->second.add(it->second);
+  }
+  for (const auto& [start, point] : months) {
+    if (start < current) ++o.currentAt;
+    o.months.push_back(point);
   }
   o.busiest = busiestDayOf(keys, days);
   kept_.push_back(std::move(o));
   return kept_.back();
 }
 
-void AnalyticsData::sumAll(const Others& o, const Day* today, Day& agg) {
-  const std::pair<QString, uint64_t> of{o.today, o.generation};
-  if (aggOf_ != of) {
-    agg = o.sum;
-    aggOf_ = of;
-  } else {
-    // The same history: its counts back in place of the last sum's (today's
-    // keys stay keys of the sum all day long), then today's added again.
-    // (Each code is present, so writing its count inserts nothing and the
-    // walk stays valid.)
-    for (const auto& [code, n] : agg.keys) {
-      const auto it = o.sum.keys.find(code);
-      agg.keys[code] = it == o.sum.keys.end() ? 0 : it->second;
-    }
-    agg.total = o.sum.total;
-    agg.wordCount = o.sum.wordCount;
-    agg.sentences = o.sum.sentences;
-    agg.chars = o.sum.chars;
-    agg.active = o.sum.active;
-    agg.peak = o.sum.peak;
-    agg.hours = o.sum.hours;
-  }
-  if (!today) return;
-  agg.add(*today);
-  agg.words = WordCounts();
-}
-
-void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
+void AnalyticsData::computeLong(const Scope& scope,
+                                std::map<QString, Day>::const_iterator todayIt,
+                                AnalyticsFigures& f) {
   const std::map<QString, Day>& days = store_.days();
   const QString& todayKey = f.days.todayKey;
   if (todayKey.isEmpty()) {
@@ -140,9 +120,16 @@ void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
   }
   const QDate today = *daykey::toDate(todayKey);
   const Others& o = others(scope.kind, todayKey, today);
-  const auto todayIt = days.find(todayKey);
   const Day* todayRec = todayIt == days.end() ? nullptr : &todayIt->second;
-  if (scope.kind == Scope::Kind::all) sumAll(o, todayRec, f.agg);
+  if (scope.kind == Scope::Kind::all) {
+    // As the store sums it: the other days, then today's record. (The sum
+    // holds no words, so adding today's only shares its list: dropped.)
+    f.agg = o.sum;
+    if (todayRec) {
+      f.agg.add(*todayRec);
+      f.agg.words = WordCounts();
+    }
+  }
 
   // The current month, in the order the store sums it: newest first for the
   // year (today back to the 1st), every stored day of the month for all time.
@@ -163,16 +150,10 @@ void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
         any = true;
       }
   }
-  f.series.reserve(o.months.size() + 1);
-  bool placed = !any;
-  for (const auto& [start, point] : o.months) {
-    if (!placed && current < start) {
-      f.series.push_back(month);
-      placed = true;
-    }
-    f.series.push_back(point);
-  }
-  if (!placed) f.series.push_back(month);
+  const auto at = o.months.begin() + ptrdiff_t(o.currentAt);
+  f.series.assign(o.months.begin(), at);
+  if (any) f.series.push_back(month);
+  f.series.insert(f.series.end(), at, o.months.end());
 
   f.weekdays = o.weekdays;
   if (todayRec) f.weekdays[weekdayIndex(today)] += todayRec->wordCount;
@@ -182,7 +163,7 @@ void AnalyticsData::computeLong(const Scope& scope, AnalyticsFigures& f) {
   f.busiest = o.busiest;
   if (!todayRec) return;
   const BusiestDay mine{todayKey, todayRec->wordCount, 1};
-  if (scope.kind == Scope::Kind::all && days.upper_bound(todayKey) != days.end()) {
+  if (scope.kind == Scope::Kind::all && std::next(todayIt) != days.end()) {
     f.busiest = busiestDayOf(store_.keys(scope), days);
     return;
   }

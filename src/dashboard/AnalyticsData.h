@@ -10,7 +10,9 @@
 // changes: reset empties them, a new day adds one) — see noteDaysChanged() —
 // and a new "today" (midnight, a clock step) drops the kept parts by itself.
 // For all time the aggregate is the kept sum of the other days plus today's
-// record, updated in place: a refresh copies no key map of the history.
+// record: a refresh copies the sum's flat key array (a few hundred codes at
+// most) and merges no record of the history. The kept months are a flat
+// list, so a refresh copies the series rather than walking a tree of them.
 // Main thread only.
 #pragma once
 
@@ -24,8 +26,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <optional>
-#include <utility>
 #include <vector>
 
 class Store;
@@ -64,21 +64,19 @@ class AnalyticsData {
     QString today;
     uint64_t generation = 0;
     double currentStart = 0;  // the start of today's month
-    std::map<QDate, ChartPoint> months;  // without the current month
+    std::vector<ChartPoint> months;  // oldest first, without the current month
+    size_t currentAt = 0;  // where the current month goes among them
     std::array<int64_t, 7> weekdays{};
     BusiestDay busiest;
     Day sum;  // all time only: the records summed, without their words
   };
   const Others& others(Scope::Kind kind, const QString& todayKey, QDate today);
-  void computeLong(const Scope& scope, AnalyticsFigures& f);
-
-  // agg = o.sum + today's record, as the store sums it.
-  void sumAll(const Others& o, const Day* today, Day& agg);
+  // `todayIt`: today's record in the store, or its end.
+  void computeLong(const Scope& scope, std::map<QString, Day>::const_iterator todayIt,
+                   AnalyticsFigures& f);
 
   const Store& store_;
   AnalyticsFigures figures_;
-  // What figures_.agg holds the history of for all time (none: another scope).
-  std::optional<std::pair<QString, uint64_t>> aggOf_;
   uint64_t generation_ = 0;
   size_t lastSize_;
   std::vector<Others> kept_;

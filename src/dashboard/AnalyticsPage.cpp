@@ -12,8 +12,11 @@
 #include "platform/Theme.h"
 #include "store/Store.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using theme::TextRole;
 
@@ -26,6 +29,17 @@ QHBoxLayout* row(QVBoxLayout* page) {
   r->setSpacing(kSpacing);
   page->addLayout(r);
   return r;
+}
+
+// Whether some of w's rectangle lies inside every ancestor up to its window
+// (a card scrolled out of a scroll area's viewport has none).
+bool inView(const QWidget& w) {
+  QRect r = w.rect();
+  for (const QWidget* c = &w; !c->isWindow() && c->parentWidget(); c = c->parentWidget()) {
+    r = r.translated(c->pos()) & c->parentWidget()->rect();
+    if (r.isEmpty()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -89,11 +103,19 @@ AnalyticsPage::AnalyticsPage(Store& store, const Scope& scope, ScopeSetter setSc
   keyTypesBlock_ = new Block(QStringLiteral("Key types"), keyTypes_, this);
   fourth->addWidget(keyTypesBlock_, 1, Qt::AlignTop);
 
+  cards_ = {calendarBlock_, wordsBlock_,   speedBlock_,  weekdayBlock_,
+            averagesBlock_, keysBlock_, keyTypesBlock_};
+  // A card left behind catches up before it or any of its widgets paints.
+  for (Block* card : cards_) {
+    card->installEventFilter(this);
+    for (QWidget* w : card->findChildren<QWidget*>()) w->installEventFilter(this);
+  }
+
   connect(&store_, &Store::daysChanged, this, [this] {
     data_.noteDaysChanged();
     scheduleRefresh();
   });
-  refresh();
+  refresh(/*exact=*/true);
 }
 
 bool AnalyticsPage::refreshPending() const { return platform::FrameClock::shared().pending(this); }
@@ -124,36 +146,74 @@ void AnalyticsPage::refresh(bool exact) {
   const AnalyticsFigures& f = data_.compute(scope_);
   byMonth_ = f.byMonth;
   series_ = f.series;
-  weekdays_ = f.weekdays;
-  keyItems_ = keyItems(f.agg.keys);
-  keyTotal_ = f.agg.total;
-
-  // The calendar shades days by their words: a key that ends no word leaves
-  // it as it is, unless the pointer rests on a day (whose speed and active
-  // time its footer shows).
-  if (exact || calendar_->hoverKey() || !(f.days == calendarShows_)) {
-    calendar_->refresh();
-    calendarShows_ = f.days;
+  for (int c = 0; c < kCards; ++c) {
+    behind_[size_t(c)] = !exact && !inView(*cards_[size_t(c)]);
+    if (!behind_[size_t(c)]) refreshCard(Card(c), f, exact);
   }
-  wordsBlock_->setTitle(wordsTitle(byMonth_));
-  wordsChart_->setSeries(series_, byMonth_, exact);
-  speedChart_->setSeries(series_, byMonth_, exact);
-  showWordsSelection();
-  showSpeedSelection();
+}
 
-  weekdayChart_->setCounts(weekdays_, exact);
-  showWeekdaySelection();
-  // The date text costs a pattern lookup: made again only for another day.
-  if (busiestText_.isEmpty() || f.busiest.key != busiest_.key ||
-      f.busiest.words != busiest_.words || f.busiest.kept != busiest_.kept) {
-    busiest_ = f.busiest;
-    busiestText_ = busiestDayText(busiest_);
+bool AnalyticsPage::behind(const Block* card) const {
+  for (int c = 0; c < kCards; ++c)
+    if (cards_[size_t(c)] == card) return behind_[size_t(c)];
+  return false;
+}
+
+bool AnalyticsPage::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() != QEvent::Paint) return false;
+  if (std::find(behind_.begin(), behind_.end(), true) == behind_.end()) return false;
+  for (QObject* o = watched; o && o != this; o = o->parent())
+    for (int c = 0; c < kCards; ++c)
+      if (cards_[size_t(c)] == o && behind_[size_t(c)]) {
+        behind_[size_t(c)] = false;
+        refreshCard(Card(c), data_.compute(scope_), /*exact=*/true);
+        return false;
+      }
+  return false;
+}
+
+void AnalyticsPage::refreshCard(Card card, const AnalyticsFigures& f, bool exact) {
+  switch (card) {
+    case calendarCard:
+      // The calendar shades days by their words: a key that ends no word
+      // leaves it as it is, unless the pointer rests on a day (whose speed
+      // and active time its footer shows).
+      if (exact || calendar_->hoverKey() || !(f.days == calendarShows_)) {
+        calendar_->refresh();
+        calendarShows_ = f.days;
+      }
+      return;
+    case wordsCard:
+      wordsBlock_->setTitle(wordsTitle(f.byMonth));
+      wordsChart_->setSeries(f.series, f.byMonth, exact);
+      return showWordsSelection();
+    case speedCard:
+      speedChart_->setSeries(f.series, f.byMonth, exact);
+      return showSpeedSelection();
+    case weekdayCard:
+      weekdays_ = f.weekdays;
+      weekdayChart_->setCounts(weekdays_, exact);
+      return showWeekdaySelection();
+    case averagesCard:
+      // The date costs a pattern lookup: looked up again only for another
+      // day (on a busiest day, each word changes the count, not the day).
+      if (busiestText_.isEmpty() || f.busiest.key != busiest_.key ||
+          f.busiest.words != busiest_.words || f.busiest.kept != busiest_.kept) {
+        if (busiestText_.isEmpty() || f.busiest.key != busiest_.key)
+          busiestLabel_ = busiestDayLabel(f.busiest.key);
+        busiest_ = f.busiest;
+        busiestText_ = busiestDayText(busiest_, busiestLabel_);
+      }
+      return averages_->setRows(averages(f.agg, busiestText_, f.busiest.kept));
+    case keysCard:
+      keyItems_ = keyItems(f.agg.keys);
+      keyTotal_ = f.agg.total;
+      keyChart_->setItems(keyItems_);
+      return showKeySelection();
+    case keyTypesCard:
+      return keyTypes_->setRows(keyTypeRows(f.agg.keys), f.agg.total);
+    case kCards:
+      return;
   }
-  averages_->setRows(averages(f.agg, busiestText_, f.busiest.kept));
-
-  keyChart_->setItems(keyItems_);
-  showKeySelection();
-  keyTypes_->setRows(keyTypeRows(f.agg.keys), f.agg.total);
 }
 
 void AnalyticsPage::setWordsDate(std::optional<double> date) {

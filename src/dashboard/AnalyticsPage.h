@@ -15,7 +15,10 @@
 // burst of key presses costs one refresh; while the page is off
 // screen (window closed or minimised) a change only marks it stale and it
 // catches up when shown again; a refresh hands each
-// card its data and every card repaints only what changed. The period's
+// card its data and every card repaints only what changed. A card scrolled
+// out of view is left behind by the refresh and catches up, exactly, just
+// before any of its pixels is painted again (a paint event reaches the card
+// or one of its widgets), so what is drawn is never behind. The period's
 // figures come from AnalyticsData, which keeps the long periods' history
 // between refreshes.
 #pragma once
@@ -60,6 +63,9 @@ class AnalyticsPage : public QWidget {
   // unless `exact` (a page shown again, another period).
   void refresh(bool exact = false);
   bool refreshPending() const;
+  // Whether the last refresh left `card` (one of the page's Blocks) behind,
+  // out of view, until it is painted.
+  bool behind(const Block* card) const;
 
   // The selections (what hovering the charts sets).
   void setWordsDate(std::optional<double> date);
@@ -91,8 +97,12 @@ class AnalyticsPage : public QWidget {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
+  enum Card { calendarCard, wordsCard, speedCard, weekdayCard, averagesCard, keysCard,
+              keyTypesCard, kCards };
+  void refreshCard(Card card, const AnalyticsFigures& f, bool exact);
   void scheduleRefresh();
   void showWordsSelection();
   void showSpeedSelection();
@@ -115,6 +125,7 @@ class AnalyticsPage : public QWidget {
   std::vector<KeyItem> keyItems_;
   int64_t keyTotal_ = 0;
   BusiestDay busiest_;
+  QString busiestLabel_;  // busiest_.key's date
   QString busiestText_;
   AnalyticsFigures::Days calendarShows_;
 
@@ -133,4 +144,6 @@ class AnalyticsPage : public QWidget {
   Block* keysBlock_;
   KeyTypes* keyTypes_;
   Block* keyTypesBlock_;
+  std::array<Block*, kCards> cards_;
+  std::array<bool, kCards> behind_{};
 };

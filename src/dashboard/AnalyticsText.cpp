@@ -93,12 +93,15 @@ BusiestDay busiestDayOf(const std::vector<QString>& keys,
   return best;
 }
 
-QString busiestDayText(const BusiestDay& best) {
-  if (best.kept == 0 || best.words <= 0) return dash();
-  const std::optional<QDate> date = daykey::toDate(best.key);
-  if (!date) return dash();
-  return format::date(*date, "MMMd") + QStringLiteral(" \u00B7 ") +
-         format::grouped(best.words) + QStringLiteral(" words");
+QString busiestDayLabel(const QString& key) {
+  const std::optional<QDate> date = daykey::toDate(key);
+  return date ? format::date(*date, "MMMd") : QString();
+}
+
+QString busiestDayText(const BusiestDay& best, const QString& label) {
+  if (best.kept == 0 || best.words <= 0 || label.isEmpty()) return dash();
+  return label + QStringLiteral(" \u00B7 ") + format::grouped(best.words) +
+         QStringLiteral(" words");
 }
 
 const std::array<QString, 7> kWeekdayLabels = {
@@ -153,7 +156,7 @@ std::vector<Average> averages(const Day& agg, const QString& busiestDay,
   };
 }
 
-std::vector<KeyItem> keyItems(const std::map<KeyCode, int64_t>& keys) {
+std::vector<KeyItem> keyItems(const KeyPresses& keys) {
   std::vector<std::pair<KeyCode, int64_t>> entries(keys.begin(), keys.end());
   entries = countRanking(std::move(entries), /*positiveOnly=*/true);
   std::vector<KeyItem> items;
@@ -173,7 +176,7 @@ std::optional<QString> keyDetail(const std::optional<QString>& name,
   return std::nullopt;
 }
 
-std::vector<KeyItem> keyTypeRows(const std::map<KeyCode, int64_t>& keys) {
+std::vector<KeyItem> keyTypeRows(const KeyPresses& keys) {
   std::array<int64_t, Keys::kAllGroups.size()> sums{};
   for (const auto& [code, n] : keys) sums[size_t(Keys::group(code))] += n;
   std::vector<std::pair<Keys::Group, int64_t>> entries;

@@ -68,9 +68,12 @@ struct BusiestDay {
 };
 BusiestDay busiestDayOf(const std::vector<QString>& keys,
                         const std::map<QString, Day>& days);
-// "Jan 31 · 2,310 words"; "–" when no key is kept, the count is not above 0
-// or the key is not a date.
-QString busiestDayText(const BusiestDay& best);
+// A day key as "Jan 31" (MMMd) in the user's locale; empty when the key is
+// not a date. (Costs an ICU pattern lookup: callers keep it per key.)
+QString busiestDayLabel(const QString& key);
+// "Jan 31 · 2,310 words", `label` being busiestDayLabel(best.key); "–" when
+// no key is kept, the count is not above 0 or the key is not a date.
+QString busiestDayText(const BusiestDay& best, const QString& label);
 
 // The fixed English weekday names, Monday first.
 extern const std::array<QString, 7> kWeekdayLabels;   // "Mon" … "Sun"
@@ -96,13 +99,13 @@ struct KeyItem {
   int64_t count = 0;
   bool operator==(const KeyItem&) const = default;
 };
-std::vector<KeyItem> keyItems(const std::map<KeyCode, int64_t>& keys);
+std::vector<KeyItem> keyItems(const KeyPresses& keys);
 // "Space · 4,512 presses · 17.9%" for the first item named `name`; none
 // without a name or when no item has it.
 std::optional<QString> keyDetail(const std::optional<QString>& name,
                                  const std::vector<KeyItem>& items, int64_t total);
 // Key groups with a positive sum, ranked (equal sums keep the group order),
 // titled by Keys::title.
-std::vector<KeyItem> keyTypeRows(const std::map<KeyCode, int64_t>& keys);
+std::vector<KeyItem> keyTypeRows(const KeyPresses& keys);
 // A key type row's bar: max(area × sum / first, 2).
 double keyTypeBarWidth(int64_t sum, int64_t first, double area);

@@ -22,7 +22,10 @@ void FrameClock::request(QObject* owner, std::function<void()> f) {
       return;
     }
   waiting_.push_back({owner, std::move(f)});
-  if (!timer_.isActive()) timer_.start();
+  if (timer_.isActive() || posted_) return;
+  if (lastTick_.isValid() && lastTick_.elapsed() < kFrameMs) return timer_.start();
+  posted_ = true;
+  QMetaObject::invokeMethod(this, [this] { tick(); }, Qt::QueuedConnection);
 }
 
 void FrameClock::cancel(const QObject* owner) {
@@ -35,11 +38,16 @@ bool FrameClock::pending(const QObject* owner) const {
 }
 
 void FrameClock::tick() {
+  posted_ = false;
+  lastTick_.start();
   std::vector<Request> due;
   due.swap(waiting_);
   for (Request& r : due)
     if (r.owner) r.f();
-  if (waiting_.empty()) timer_.stop();
+  if (waiting_.empty())
+    timer_.stop();
+  else if (!timer_.isActive())
+    timer_.start();
 }
 
 }  // namespace platform

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsTextItem>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTest>
 
@@ -331,4 +333,51 @@ TEST_F(AnalyticsPageTest, TheCalendarFollowsTheWordsAndTheHoveredDaysFigures) {
   QTest::qWait(AnalyticsPage::kFrameMs * 3);
   EXPECT_NE(calendar->footerText(), before);
   EXPECT_TRUE(calendar->footerText().contains("206 wpm")) << calendar->footerText().toStdString();
+}
+
+// In a scroll area, cards scrolled out of view are left behind by the refresh
+// after a key press; scrolled into view they catch up before they are painted
+// and draw what a page built now draws.
+TEST_F(AnalyticsPageTest, CardsOutOfViewCatchUpWhenScrolledIntoView) {
+  makeStore({{"2024-03-05", words(4)}, {"2023-11-02", words(9)}});
+  auto scrolled = [this](QScrollArea& area) {
+    auto* p = new AnalyticsPage(*store_, Scope::of(Scope::Kind::all), {});
+    area.setWidgetResizable(true);
+    area.setWidget(p);
+    area.resize(924, 400);
+    area.show();
+    QApplication::processEvents();
+    return p;
+  };
+  QScrollArea area;
+  AnalyticsPage* p = scrolled(area);
+  const std::vector<KeyItem> items = p->keyChart()->items();
+  const std::vector<Average> averages = p->averageList()->rows();
+  for (int i = 0; i < 6; ++i) {
+    store_->keyDown(0, "a", 0);
+    store_->keyDown(49, " ", 0);
+  }
+  QTest::qWait(AnalyticsPage::kFrameMs * 3);
+  EXPECT_FALSE(p->behind(p->wordsBlock()));
+  EXPECT_EQ(p->wordsChart()->barValue(1), 10);  // March: 4 + 6 words
+  for (Block* card : {p->averagesBlock(), p->keysBlock(), p->keyTypesBlock()})
+    EXPECT_TRUE(p->behind(card)) << card->title().toStdString();
+  EXPECT_EQ(p->keyChart()->items(), items);
+  EXPECT_EQ(p->averageList()->rows(), averages);
+
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  for (Block* card : {p->averagesBlock(), p->keysBlock(), p->keyTypesBlock()})
+    EXPECT_FALSE(p->behind(card)) << card->title().toStdString();
+  QScrollArea freshArea;
+  AnalyticsPage* fresh = scrolled(freshArea);
+  freshArea.verticalScrollBar()->setValue(freshArea.verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_EQ(p->keyChart()->items(), fresh->keyChart()->items());
+  EXPECT_EQ(p->averageList()->rows(), fresh->averageList()->rows());
+  EXPECT_EQ(p->keyTypes()->rows(), fresh->keyTypes()->rows());
+  // Space is a new row of the key chart: the page grew by it.
+  area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  EXPECT_EQ(area.viewport()->grab().toImage(), freshArea.viewport()->grab().toImage());
 }
