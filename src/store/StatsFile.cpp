@@ -610,6 +610,16 @@ bool daysObject(Reader& r, WordCounts::Builder& builder, std::map<QString, Day>&
 constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
 size_t parallelThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
 
+// Runs work(0) … work(n - 1) at once, work(0) on this thread, and returns
+// when all are done.
+template <class Work>
+void onThreads(size_t n, const Work& work) {
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
+}
+
 // Reads [0, size) of `fd` into `out` in one slice per thread: the fresh
 // buffer's pages are faulted in and filled on all of them at once. False when
 // a slice fails or meets the end early (the file shrank): *error set, or 0.
@@ -628,10 +638,7 @@ bool readSlices(int fd, char* out, qsizetype size, size_t threads, int* error) {
       at += n;
     }
   };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (std::thread& t : pool) t.join();
+  onThreads(threads, work);
   *error = failure.load();
   return *error == 0 && !shrank.load();
 }
@@ -814,10 +821,7 @@ std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& js
     } while (r.take(','));
     if (!r.atEnd()) failed = true;
   };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < runs; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (std::thread& t : pool) t.join();
+  onThreads(runs, work);
   if (failed) return std::nullopt;
 
   std::map<QString, Day> days;
@@ -866,10 +870,7 @@ std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& js
       if (!dayObject(day, builder, decoded[i], false) || !day.atEnd()) failed = true;
     }
   };
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
-  work(0);
-  for (std::thread& t : pool) t.join();
+  onThreads(threads, work);
   if (failed) return std::nullopt;
 
   std::map<QString, Day> days;
