@@ -80,7 +80,8 @@ TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
   s_->xdotool({"key", "Escape"});
   // The window gone first: the focus it gives back on closing would
   // otherwise reach the panel after it opened, which closes on losing it.
-  waitUntil([&] { return !s_->appWindow("Speed Test").has_value(); }, 5000);
+  ASSERT_TRUE(waitUntil([&] { return !s_->appWindow("Speed Test").has_value(); }, 15000))
+      << "the Speed Test window did not close";
 
   // The mini test, opened with its hot key (⌃⌥T, stored at the first launch).
   s_->xdotool({"key", "ctrl+alt+t"});
@@ -93,8 +94,10 @@ TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
       << "the mini test did not take the keyboard focus";
   QThread::msleep(500);  // past the grace
   holdKeys();
+  const bool miniKeptFocus = s_->xdotool({"getwindowfocus"}).trimmed() == QString::number(mini->id);
   ASSERT_TRUE(waitUntil([&] { return (r = results()).size() == 2; }, kResultWait))
-      << "no result in " << e2e::readAll(s_->defaultsPath()).toStdString();
+      << "no result in " << e2e::readAll(s_->defaultsPath()).toStdString()
+      << (miniKeptFocus ? "" : "; the mini test lost the keyboard focus during the holds");
   EXPECT_EQ(r[1].duration, 60);
   EXPECT_DOUBLE_EQ(r[1].raw, 8.0) << "repeats typed in the mini test";
   ASSERT_TRUE(s_->signalAndWait(SIGTERM));
