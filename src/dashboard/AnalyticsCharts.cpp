@@ -15,14 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
+using theme::withAlpha;
+
 using theme::TextRole;
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
 
 void styleAxis(QAbstractAxis* axis) {
   axis->setLabelsFont(theme::font(TextRole::caption));

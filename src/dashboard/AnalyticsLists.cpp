@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using theme::withAlpha;
+
 using theme::TextRole;
 
 namespace {
@@ -22,11 +24,6 @@ QFont emptyFont() { return theme::font(TextRole::body); }
 QFont nameFont() { return theme::font(TextRole::caption); }
 QFont annotationFont() { return theme::font(TextRole::caption2); }
 QFont rowFont() { return theme::font(TextRole::callout); }
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
 
 int emptyHeight() { return int(std::ceil(QFontMetricsF(emptyFont()).height())); }
 

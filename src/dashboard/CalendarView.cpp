@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+using theme::withAlpha;
+
 using theme::TextRole;
 
 namespace {
@@ -47,11 +49,6 @@ QIcon chevron(bool left, const QColor& color, int size) {
 }
 
 int headerHeight() { return int(std::ceil(QFontMetricsF(numberFont(false)).height())); }
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
 
 // What a day's cell shows of its count: its fill as the pixel it paints,
 // and whether its number is white.

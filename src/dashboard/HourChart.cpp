@@ -16,14 +16,11 @@
 #include <algorithm>
 #include <cmath>
 
+using theme::withAlpha;
+
 using theme::TextRole;
 
 namespace {
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
 
 QPen gridPen() { return QPen(withAlpha(theme::text(), 0.12), 1); }
 

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using theme::withAlpha;
+
 using theme::TextRole;
 
 namespace {
@@ -22,11 +24,6 @@ constexpr double kLabelSpacing = 12;  // least room between two date labels
 constexpr double kPrecision = 1.0 / 64;  // the rasterizer's, in pixels
 
 QFont labelFont() { return theme::font(TextRole::caption); }
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
 
 // Draws the part of the solid `line` that can reach `area`: from the last
 // point at least `reach` left of it to the first one at least `reach` right

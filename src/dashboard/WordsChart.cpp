@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+using theme::withAlpha;
+
 using theme::TextRole;
 
 namespace {
@@ -22,11 +24,6 @@ constexpr double kLabelGap = 6;
 constexpr double kLabelSpacing = 12;  // least room between two date labels
 
 QFont labelFont() { return theme::font(TextRole::caption); }
-
-QColor withAlpha(QColor c, double a) {
-  c.setAlphaF(float(a));
-  return c;
-}
 
 }  // namespace
 

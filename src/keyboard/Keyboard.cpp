@@ -20,6 +20,8 @@
 #include <cmath>
 #include <limits>
 
+using theme::withAlpha;
+
 namespace {
 
 constexpr int kPressMs = 50;     // a key going down
@@ -37,11 +39,6 @@ const QEasingCurve& easeOut() {
     return c;
   }();
   return curve;
-}
-
-QColor withAlpha(QColor c, double alpha) {
-  c.setAlphaF(static_cast<float>(alpha));
-  return c;
 }
 
 QColor toneColor(heatmap::LabelTone tone) {

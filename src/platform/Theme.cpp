@@ -7,6 +7,11 @@
 
 namespace theme {
 
+QColor withAlpha(QColor c, double alpha) {
+  c.setAlphaF(static_cast<float>(alpha));
+  return c;
+}
+
 QColor accent() { return QColor(0x0A, 0x84, 0xFF); }
 QColor windowBackground() { return QColor(0x1E, 0x1E, 0x1E); }
 QColor cardBackground() { return QColor(0xFF, 0xFF, 0xFF, 0x0F); }

@@ -38,6 +38,8 @@ QColor secondaryText();      // text at the secondary opacity
 QColor tertiaryText();       // text at the tertiary opacity
 constexpr double kSecondaryOpacity = 0.55;
 constexpr double kTertiaryOpacity = 0.28;
+// `c` with its opacity replaced by `alpha` (0 to 1).
+QColor withAlpha(QColor c, double alpha);
 
 QFont font(TextRole role);
 // A system font of the given size and weight; `monospaced` picks the fixed
