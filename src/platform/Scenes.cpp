@@ -1,13 +1,35 @@
 #include "platform/Scenes.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <utility>
+
 namespace platform {
+namespace {
+
+// A scene's top-level window: tells its scene when a close went through.
+class SceneWindow : public QWidget {
+ public:
+  SceneWindow(Qt::WindowFlags flags, std::function<void()> closed)
+      : QWidget(nullptr, flags), closed_(std::move(closed)) {}
+
+ protected:
+  void closeEvent(QCloseEvent* e) override {
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) closed_();
+  }
+
+ private:
+  std::function<void()> closed_;
+};
+
+}  // namespace
 
 Scenes::Scenes(Activation& activation, QObject* parent)
     : QObject(parent), activation_(activation) {}
@@ -48,19 +70,19 @@ Scenes::Entry* Scenes::find(const QString& id) {
 }
 
 QWidget* Scenes::build(Entry& e) {
-  auto* w = new QWidget(nullptr, e.scene.floating ? Qt::Window | Qt::WindowStaysOnTopHint
-                                                  : Qt::Window);
+  // Entries never move once a window exists: scenes are declared at launch,
+  // before any opens, so the id finds the entry again.
+  const QString id = e.id;
+  auto* w = new SceneWindow(
+      e.scene.floating ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window, [this, id] {
+        if (Entry* closed = find(id)) release(*closed);
+      });
   w->setObjectName(e.id);
   w->setWindowTitle(e.scene.title);
   auto* layout = new QVBoxLayout(w);
   layout->setContentsMargins(0, 0, 0, 0);
-  QWidget* content = e.factory ? e.factory() : nullptr;
-  if (!content) {
-    auto* label = new QLabel(e.scene.title);
-    label->setAlignment(Qt::AlignCenter);
-    content = label;
-  }
-  layout->addWidget(content);
+  e.window = w;
+  fill(e);
   if (e.scene.sizedByContent) layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
   if (!e.scene.minimumSize.isEmpty()) w->setMinimumSize(e.scene.minimumSize);
   w->adjustSize();
@@ -72,15 +94,38 @@ QWidget* Scenes::build(Entry& e) {
     }
   }
   w->addActions(commands_);
-  e.window = w;
   return w;
+}
+
+void Scenes::fill(Entry& e) {
+  QWidget* content = e.factory ? e.factory() : nullptr;
+  if (!content) {
+    auto* label = new QLabel(e.scene.title);
+    label->setAlignment(Qt::AlignCenter);
+    content = label;
+  }
+  e.window->layout()->addWidget(content);
+  e.content = content;
+}
+
+// Deferred: the close may come from the content's own handler, which still
+// runs after this returns.
+void Scenes::release(Entry& e) {
+  if (!e.content) return;
+  QWidget* content = std::exchange(e.content, nullptr);
+  content->hide();
+  content->deleteLater();
 }
 
 QWidget* Scenes::open(const QString& id) {
   Entry* e = find(id);
   if (!e) return nullptr;
   activation_.setPolicy(Activation::Policy::regular);
-  QWidget* w = e->window ? e->window : build(*e);
+  QWidget* w = e->window;
+  if (!w)
+    w = build(*e);
+  else if (!e->content)
+    fill(*e);
   Activation::activate(w);
   return w;
 }

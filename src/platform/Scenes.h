@@ -1,8 +1,11 @@
 // Scenes: the application's top-level windows, each addressed by a scene id
 // ("main", "test"). A scene has at most one window: it is built on the first
-// open (its content from the factory registered for the id, or a label with
-// the title until one is) and only hidden when closed, so an open on a
-// window that exists brings that same window forward.
+// open and only hidden when closed, so an open on a window that exists brings
+// that same window forward, where the user left it. Its content (from the
+// factory registered for the id, or a label with the title until one is) is
+// built when the window opens and released when it closes: a closed window
+// keeps no view that could work or hold memory while the app runs in the
+// tray, and each opening shows fresh view state, as a new window would.
 //
 // These are the application's titled windows; panels and menus are not
 // scenes. `open` switches the presentation to regular before it shows the
@@ -64,9 +67,12 @@ class Scenes : public QObject {
     Scene scene;
     Factory factory;
     QWidget* window = nullptr;
+    QWidget* content = nullptr;  // nullptr while the window is closed
   };
   Entry* find(const QString& id);
   QWidget* build(Entry& e);
+  void fill(Entry& e);
+  void release(Entry& e);
 
   Activation& activation_;
   std::vector<Entry> entries_;

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -42,12 +43,47 @@ TEST_F(ScenesTest, OpenBuildsTheWindowOnceAndBringsTheSameOneBack) {
   EXPECT_NE(w->findChild<QLabel*>(), nullptr);
   EXPECT_EQ(w->findChild<QLabel*>()->text(), "dashboard");
 
-  w->close();
-  EXPECT_FALSE(w->isVisible());
-  EXPECT_EQ(scenes.open("main"), w);
-  EXPECT_TRUE(w->isVisible());
   EXPECT_EQ(scenes.open("main"), w);
   EXPECT_EQ(built, 1);
+}
+
+// A closed window keeps no content alive (nothing of it can work while the
+// app sits in the tray); opening it again builds fresh content into the same
+// window, which stays where the user moved and sized it.
+TEST_F(ScenesTest, ClosingReleasesTheContentAndOpeningBuildsItAgainInTheSameWindow) {
+  int built = 0;
+  scenes.setContent("main", [&] {
+    ++built;
+    return new QLabel(QString("dashboard %1").arg(built));
+  });
+  QWidget* w = scenes.open("main");
+  w->resize(1000, 700);
+  const QSize size = w->size();
+  QPointer<QLabel> first = w->findChild<QLabel*>();
+  ASSERT_TRUE(first);
+
+  w->close();
+  EXPECT_FALSE(w->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(w->findChild<QLabel*>(), nullptr);
+  EXPECT_EQ(built, 1);
+
+  EXPECT_EQ(scenes.open("main"), w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(built, 2);
+  ASSERT_EQ(w->findChildren<QLabel*>().size(), 1);
+  EXPECT_EQ(w->findChild<QLabel*>()->text(), "dashboard 2");
+  EXPECT_EQ(w->size(), size);
+
+  // A close and an open within one turn of the event loop: the old content
+  // goes, the new one stays.
+  w->close();
+  EXPECT_EQ(scenes.open("main"), w);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(w->findChildren<QLabel*>().size(), 1);
+  EXPECT_EQ(w->findChild<QLabel*>()->text(), "dashboard 3");
+  EXPECT_TRUE(w->findChild<QLabel*>()->isVisible());
 }
 
 TEST_F(ScenesTest, WithoutContentTheWindowShowsItsTitle) {
