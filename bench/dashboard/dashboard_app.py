@@ -92,7 +92,7 @@ def pin(apps, cpus):
 
 def close_window(display, window):
     """Asks the window to close as a window manager's close button does
-    (WM_DELETE_WINDOW); the app hides it."""
+    (WM_DELETE_WINDOW); the app hides it and releases its content."""
     lib = x11()
     lib.XInternAtom.restype = ctypes.c_ulong
     lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
