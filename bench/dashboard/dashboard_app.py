@@ -31,12 +31,13 @@ Beside them, Qt's own cost of an animation frame on the same display
 animation drawn at 60 frames a second through Qt's widget repaint could read
 in the Overview figure: overview_floor, the windowless instance's typing CPU
 plus one such frame every 1/60 s of the typing, over the windowless
-instance's typing CPU.
+instance's typing CPU. tick_floor is the same with only the wake-up of a
+16 ms timer that paints nothing, which any 60-frames-a-second animation pays.
 
 Usage: dashboard_app.py BINARY STATS_JSON [REPAINT_FLOOR_BINARY] -> one JSON
 object on stdout with overview_ratio, analytics_ratio, closed_ratio (and each
-one's *_noise), all_time_switch_s and, given the floor binary, frame_us and
-overview_floor.
+one's *_noise), all_time_switch_s and, given the floor binary, frame_us,
+tick_us, overview_floor and tick_floor.
 """
 import ctypes
 import json
@@ -147,11 +148,12 @@ def settle(apps, seconds=3.0, quiet=0.05):
 
 def repaint_floor(display, binary):
     """Main-thread CPU of one animation frame repainted through Qt on this
-    display, in microseconds."""
+    display, and of one timer tick that paints nothing, in microseconds."""
     env = display.env()
     env["QT_QPA_PLATFORM"] = "xcb"
     out = subprocess.run([binary], env=env, capture_output=True, text=True, check=True).stdout
-    return json.loads(out)["frame_us"]
+    floor = json.loads(out)
+    return floor["frame_us"], floor["tick_us"]
 
 
 def typing_ratio(display, apps):
@@ -207,9 +209,9 @@ def main(binary, stats, floor_binary=None):
         result = {"all_time_switch_s": max(switch, 0.0)}
         result["overview_ratio"], result["overview_noise"], hidden, typed_s = typing_ratio(display, apps)
         if floor_binary:
-            frame_s = repaint_floor(display, floor_binary) / 1e6
-            result["frame_us"] = frame_s * 1e6
-            result["overview_floor"] = (hidden + typed_s * FRAMES_PER_SECOND * frame_s) / hidden
+            result["frame_us"], result["tick_us"] = repaint_floor(display, floor_binary)
+            for name, us in (("overview_floor", result["frame_us"]), ("tick_floor", result["tick_us"])):
+                result[name] = (hidden + typed_s * FRAMES_PER_SECOND * us / 1e6) / hidden
         click(display, window, ANALYTICS_ROW)
         settle(apps)
         result["analytics_ratio"], result["analytics_noise"], _, _ = typing_ratio(display, apps)
