@@ -3,6 +3,8 @@
 #include <unicode/numberformatter.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -16,6 +18,26 @@ QString format(const icu::number::LocalizedNumberFormatter& f, int64_t n) {
   return U_SUCCESS(status) ? toQString(s) : QString::number(n);
 }
 
+// Making an ICU formatter loads the locale's number data, which costs far
+// more than the formatting; the tray label is made again on every word. So
+// each thread keeps the two formatters of the last locale it asked for.
+enum class Style { grouped, compact };
+
+const icu::number::LocalizedNumberFormatter& formatter(Style style, const icu::Locale& locale) {
+  struct Kept {
+    std::string locale;
+    icu::number::LocalizedNumberFormatter f;
+  };
+  thread_local std::optional<Kept> kept[2];
+  std::optional<Kept>& k = kept[style == Style::compact];
+  if (!k || k->locale != locale.getName()) {
+    const auto f = icu::number::NumberFormatter::withLocale(locale);
+    k = Kept{locale.getName(),
+             style == Style::compact ? f.notation(icu::number::Notation::compactShort()) : f};
+  }
+  return k->f;
+}
+
 // Speeds are shown cut toward zero; the cast also brings negatives up.
 int64_t wholeWPM(double wpm) {
   return std::fabs(wpm) < 9.0e18 ? static_cast<int64_t>(wpm) : 0;  // NaN too
@@ -24,13 +46,11 @@ int64_t wholeWPM(double wpm) {
 }  // namespace
 
 QString compactCount(int64_t n, const icu::Locale& locale) {
-  return format(icu::number::NumberFormatter::withLocale(locale).notation(
-                    icu::number::Notation::compactShort()),
-                n);
+  return format(formatter(Style::compact, locale), n);
 }
 
 QString groupedCount(int64_t n, const icu::Locale& locale) {
-  return format(icu::number::NumberFormatter::withLocale(locale), n);
+  return format(formatter(Style::grouped, locale), n);
 }
 
 QString trayLabel(bool showsWPM, double liveWPM, int64_t menuWords, const icu::Locale& locale) {

@@ -31,6 +31,7 @@ TEST(TrayTexts, LabelShowsTodaysWordsInCompactNotation) {
       {1234, "de_DE", "1234"},  // German has no short form for thousands
       {2500000, "de_DE", "2,5\u00a0Mio."},
       {12345, "ja_JP", "1.2\u4e07"},
+      {1234, "en_US", "1.2K"},  // the first locale again, after others
   };
   for (const auto& c : cases)
     EXPECT_EQ(trayLabel(false, 99, c.words, icu::Locale(c.locale)), QString::fromUtf8(c.label))
