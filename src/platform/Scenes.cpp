@@ -70,8 +70,7 @@ Scenes::Entry* Scenes::find(const QString& id) {
 }
 
 QWidget* Scenes::build(Entry& e) {
-  // Entries never move once a window exists: scenes are declared at launch,
-  // before any opens, so the id finds the entry again.
+  // Found again by id: a later declare() may have moved the entry.
   const QString id = e.id;
   auto* w = new SceneWindow(
       e.scene.floating ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window, [this, id] {

@@ -4,8 +4,8 @@
 // that same window forward, where the user left it. Its content (from the
 // factory registered for the id, or a label with the title until one is) is
 // built when the window opens and released when it closes: a closed window
-// keeps no view that could work or hold memory while the app runs in the
-// tray, and each opening shows fresh view state, as a new window would.
+// keeps no view that follows the app's data while the app runs in the tray,
+// and each opening shows fresh view state, as a new window would.
 //
 // These are the application's titled windows; panels and menus are not
 // scenes. `open` switches the presentation to regular before it shows the
