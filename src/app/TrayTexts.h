@@ -19,11 +19,6 @@
 QString trayLabel(bool showsWPM, double liveWPM, int64_t menuWords,
                   const icu::Locale& locale = icu::Locale::getDefault());
 
-// `n` in the locale's short compact notation.
-QString compactCount(int64_t n, const icu::Locale& locale = icu::Locale::getDefault());
-// `n` with the locale's digit grouping.
-QString groupedCount(int64_t n, const icu::Locale& locale = icu::Locale::getDefault());
-
 // Menu row 1: "<words> words today · <avg> wpm avg".
 QString summaryRowText(int64_t menuWords, double averageWPM,
                        const icu::Locale& locale = icu::Locale::getDefault());
