@@ -115,6 +115,7 @@ AnalyticsPage::AnalyticsPage(Store& store, const Scope& scope, ScopeSetter setSc
     data_.noteDaysChanged();
     scheduleRefresh();
   });
+  connect(&store_, &Store::dayChanged, this, [this] { scheduleRefresh(); });
   refresh(/*exact=*/true);
 }
 

@@ -51,6 +51,7 @@ Overview::Overview(Store& store, platform::Defaults& defaults, LiveKeys& live,
   layout->addLayout(bottom);
 
   connect(&store_, &Store::daysChanged, this, [this] { scheduleRefresh(); });
+  connect(&store_, &Store::dayChanged, this, [this] { scheduleRefresh(); });
   refresh();
 }
 

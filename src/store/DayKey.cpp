@@ -55,4 +55,10 @@ std::optional<double> startOf(QStringView key) {
   return static_cast<double>(t);
 }
 
+std::optional<double> startOfNextDay(double epochSeconds) {
+  const std::optional<QDate> today = toDate(at(epochSeconds));
+  if (!today) return std::nullopt;
+  return startOf(fromDate(today->addDays(1)));
+}
+
 }  // namespace daykey

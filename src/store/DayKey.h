@@ -18,5 +18,8 @@ QString at(double epochSeconds);
 std::optional<QDate> toDate(QStringView key);
 // Local midnight at the start of the key's day, as seconds since 1970.
 std::optional<double> startOf(QStringView key);
+// The start of the local day after the one holding a moment: always after
+// the moment, 23, 24 or 25 hours after its day began.
+std::optional<double> startOfNextDay(double epochSeconds);
 
 }  // namespace daykey

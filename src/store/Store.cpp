@@ -97,7 +97,8 @@ Store::Store(Services services, QObject* parent)
     : QObject(parent),
       services_(services),
       storage_(std::make_unique<StatsStorage>(services.statsPath)),
-      cache_(std::make_unique<ScopeCache>()) {
+      cache_(std::make_unique<ScopeCache>()),
+      day_(*services.clock) {
   platform::Defaults& defaults = *services_.defaults;
   paused_ = defaults.boolValue("paused");
   refresh_ = defaults.integer("refresh").value_or(60);
@@ -119,6 +120,7 @@ Store::Store(Services services, QObject* parent)
   });
   QMetaObject::invokeMethod(this, &Store::afterLaunch, Qt::QueuedConnection);
 
+  connect(&day_, &DayChange::changed, this, &Store::dayChanged);
   timer_.setInterval(kTickMs);
   connect(&timer_, &QTimer::timeout, this, [this] {
     requireMainThread();
@@ -352,6 +354,7 @@ void Store::tick() {
   if (refresh_ > 0 && (sinceMenu >= static_cast<double>(refresh_) || sinceMenu < 0))
     updateMenu();
   if (!tapStarted_) startTap();
+  day_.check();  // a clock set, or a machine that slept, since the timer was aimed
   prepareSums();
   const double sinceKey = now - lastStamp_;
   if ((sinceKey > kIdleAfter || sinceKey < 0) && liveWPM_ != 0) {

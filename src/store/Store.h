@@ -10,7 +10,9 @@
 //
 // Each published field has a change signal. Fields touched on every key-down
 // or tick (`trusted`, `menuWords`, `liveWPM` when set to 0) are assigned, and
-// signalled, only when the value differs.
+// signalled, only when the value differs. dayChanged() says that the clock's
+// local day changed (at midnight, or the clock was set): "today" and every
+// period ending today moved on while the records stayed as they are.
 #pragma once
 
 #include "platform/Clock.h"
@@ -18,6 +20,7 @@
 #include "platform/EventTap.h"
 #include "platform/LoginItem.h"
 #include "store/Day.h"
+#include "store/DayChange.h"
 #include "store/Scope.h"
 #include "store/StatsStorage.h"
 
@@ -127,6 +130,7 @@ class Store : public QObject {
 
  signals:
   void daysChanged();
+  void dayChanged();
   void liveWPMChanged();
   void pageChanged();
   void trustedChanged();
@@ -174,6 +178,7 @@ class Store : public QObject {
   std::map<QString, Day>::iterator todayIt_;
   bool todayItValid_ = false;
   QTimer timer_;
+  DayChange day_;
 
   void flushWord(Day& delta);
   // Adds `delta` into the record under day key `key` (today's at the moment

@@ -1,8 +1,12 @@
 // The dashboard shell: sidebar, status footer, period picker, page frames.
 #include "dashboard/ContentView.h"
 
+#include "dashboard/AnalyticsPage.h"
+#include "dashboard/CalendarView.h"
+#include "dashboard/Cards.h"
 #include "dashboard/Overview.h"
 #include "dashboard/SegmentedPicker.h"
+#include "dashboard/Shell.h"
 #include "dashboard/TextLine.h"
 #include "platform/FrameClock.h"
 #include "platform/InputMonitoring.h"
@@ -15,6 +19,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -242,5 +247,78 @@ TEST_F(ContentViewTest, PageFramesOnWideAndNarrowWindows) {
     EXPECT_EQ(r.x(), pad);
     EXPECT_LT(r.width() + 2 * pad, ContentView::kScrollPageMaxWidth);
     EXPECT_GE(r.width() + 2 * pad, v->pageFrame()->width() - 20);  // a scroll bar at most
+  }
+}
+
+// Midnight passes with the window open, minimised or closed and no key
+// pressed: each page shows the new day (today's figures, the periods ending
+// today, the calendar's bold day) once it can be seen, as a window opened
+// after midnight shows it.
+TEST_F(ContentViewTest, AtMidnightThePagesShowTheNewDayWithoutAKey) {
+  const double beforeMidnight = 1709855999.95;  // 2024-03-07 23:59:59.95
+  const double afterMidnight = 1709856000.05;   // 2024-03-08 00:00:00.05
+  enum class Display { visible, minimisedThenRestored, hiddenThenShown };
+  const struct {
+    Page page;
+    Scope::Kind scope;
+    Display display;
+  } cases[] = {
+      {Page::overview, Scope::Kind::today, Display::visible},
+      {Page::overview, Scope::Kind::week, Display::minimisedThenRestored},
+      {Page::overview, Scope::Kind::today, Display::hiddenThenShown},
+      {Page::analytics, Scope::Kind::week, Display::visible},
+      {Page::analytics, Scope::Kind::month, Display::minimisedThenRestored},
+      {Page::analytics, Scope::Kind::week, Display::hiddenThenShown},
+  };
+  for (const auto& c : cases) {
+    const char* shown[] = {"visible", "minimised, then restored", "hidden, then shown"};
+    SCOPED_TRACE(testing::Message() << pageTitle(c.page).toStdString() << ", "
+                                    << periodLabel(Scope::of(c.scope)).toStdString() << ", "
+                                    << shown[int(c.display)]);
+    clock_.set(beforeMidnight);
+    // 03-01 leaves the week at midnight, 02-07 the month.
+    makeStore({{"2024-02-07", words(5, 30)}, {"2024-03-01", words(7, 70)},
+               {kYesterday, words(200, 900)}, {kToday, words(549, 2000)}});
+    store_->setPage(c.page);
+    auto v = shell();
+    v->setScope(Scope::of(c.scope));
+    settle();
+    if (auto* overview = dynamic_cast<Overview*>(v->currentPage())) {
+      ASSERT_EQ(overview->tile(0)->value(), c.scope == Scope::Kind::today ? "549" : "756");
+    }
+    if (auto* analytics = dynamic_cast<AnalyticsPage*>(v->currentPage())) {
+      ASSERT_TRUE(analytics->calendar()->bold(7));
+    }
+
+    if (c.display == Display::minimisedThenRestored) v->showMinimized();
+    if (c.display == Display::hiddenThenShown) v->hide();
+    settle();
+    QSignalSpy dayChanged(store_.get(), &Store::dayChanged);
+    clock_.set(afterMidnight);
+    ASSERT_TRUE(dayChanged.wait(2000)) << "the day change was not told";
+    if (c.display == Display::minimisedThenRestored) v->showNormal();
+    if (c.display == Display::hiddenThenShown) v->show();
+    QTest::qWait(3 * platform::FrameClock::kFrameMs);
+
+    if (auto* overview = dynamic_cast<Overview*>(v->currentPage())) {
+      if (c.scope == Scope::Kind::today) {
+        EXPECT_EQ(overview->tile(0)->value(), "0");
+        EXPECT_EQ(overview->tile(0)->noteText(), "-100% vs yesterday");
+      } else {
+        EXPECT_EQ(overview->tile(0)->value(), "749");  // without 03-01
+      }
+    }
+    if (auto* analytics = dynamic_cast<AnalyticsPage*>(v->currentPage())) {
+      EXPECT_TRUE(analytics->calendar()->bold(8));
+      EXPECT_FALSE(analytics->calendar()->bold(7));
+      ASSERT_FALSE(analytics->series().empty());
+      EXPECT_EQ(analytics->series().back().id, afterMidnight - 0.05);
+    }
+    auto fresh = std::make_unique<ContentView>(*store_, defaults_, live_);
+    fresh->resize(v->size());
+    fresh->setScope(Scope::of(c.scope));
+    fresh->show();
+    settle();
+    EXPECT_EQ(v->grab().toImage(), fresh->grab().toImage());
   }
 }

@@ -59,3 +59,25 @@ TEST(DayKey, OnlyTheStrictFormParses) {
   }
   EXPECT_EQ(daykey::toDate(u"2024-03-07"), QDate(2024, 3, 7));
 }
+
+// The next day starts at its own first moment: after a day of 23 or 25
+// hours, and where a day's midnight does not exist.
+TEST(DayKey, TheNextDayStartsAtItsFirstMoment) {
+  const struct {
+    const char* zone;
+    double now;
+    double next;
+  } cases[] = {
+      {"UTC", 1709805600.0, 1709856000.0},             // 03-07 10:00 → 03-08 00:00
+      {"UTC", 1709769600.0, 1709856000.0},             // at midnight: the next one
+      {"UTC", 1709855999.5, 1709856000.0},             // half a second before it
+      {"Europe/Berlin", 1711841400.0, 1711922400.0},   // 03-31 00:30, a day of 23 h
+      {"Europe/Berlin", 1729989000.0, 1730070000.0},   // 10-27 02:30 (the first), a day of 25 h
+      {"America/Santiago", 1725764400.0, 1725768000.0},  // 09-07 23:00; 09-08 starts at 01:00
+      {"Asia/Kolkata", 1709836199.0, 1709836200.0},    // 23:59:59 at +05:30
+  };
+  for (const auto& c : cases) {
+    ScopedTimeZone tz(c.zone);
+    EXPECT_EQ(daykey::startOfNextDay(c.now), c.next) << c.zone << " " << c.now;
+  }
+}
