@@ -3,6 +3,7 @@
 #include "platform/Theme.h"
 #include "store/Store.h"
 #include "typing/Label.h"
+#include "typing/SpeedAxis.h"
 #include "typing/TestTexts.h"
 #include "typing/TypingTest.h"
 #include "typing/WordStyle.h"
@@ -226,6 +227,7 @@ void ResultsView::refreshChart() {
   auto* y = static_cast<QValueAxis*>(chart_->axes(Qt::Vertical).value(0));
   x->setRange(0, std::max<double>(1, t_.samples().size()));
   x->applyNiceNumbers();
-  y->setRange(lo, hi > lo ? hi : lo + 1);
-  y->applyNiceNumbers();
+  const SpeedAxis axis = speedAxis(lo, hi);
+  y->setRange(axis.min, axis.max);
+  y->setTickCount(axis.ticks);
 }

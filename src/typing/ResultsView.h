@@ -2,9 +2,10 @@
 // the net speed counting up from 0 (spring, 0.9 s, no overshoot), the
 // accuracy and the personal-best line. Right: the chart of the test second
 // by second (speed in the accent colour, raw speed faint white, a cross in
-// errorColor on the raw line for every second with errors) over four
-// figures: raw, characters, consistency and the comparison with the user's
-// everyday speed from the statistics store.
+// errorColor on the raw line for every second with errors; a speed axis of
+// at most four round labels, see SpeedAxis) over four figures: raw,
+// characters, consistency and the comparison with the user's everyday speed
+// from the statistics store.
 //
 // Speed, accuracy, raw and everyday read the result `r`; characters,
 // consistency, chart and the best line follow the live test `t`. Built anew

@@ -2,13 +2,19 @@
 // test (figures, chart marks, count-up).
 #include "ViewFixture.h"
 
+#include "support/ScopedInterfaceFont.h"
 #include "typing/ResultsView.h"
+#include "typing/SpeedAxis.h"
 #include "typing/TestTexts.h"
 #include "typing/WordStyle.h"
 
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLineSeries>
 #include <QScatterSeries>
+#include <QValueAxis>
 
 #include <cmath>
 #include <limits>
@@ -61,6 +67,24 @@ TEST(ResultTexts, WholeNumbersAreCutAndSaturated) {
   EXPECT_EQ(testtexts::whole(1e300), std::numeric_limits<int64_t>::max());
   EXPECT_EQ(testtexts::whole(-1e300), std::numeric_limits<int64_t>::min());
   EXPECT_EQ(testtexts::whole(std::nan("")), 0);
+}
+
+TEST(SpeedAxisTest, AtMostThreeRoundStepsCoverTheSpeeds) {
+  const struct {
+    double lo, hi;
+    SpeedAxis axis;
+  } cases[] = {
+      {0, 0, {0, 1, 2}},          // nothing typed
+      {0, 30, {0, 30, 4}},        // steps of 10
+      {0, 47.5, {0, 60, 4}},      // of 20
+      {0, 100, {0, 100, 3}},      // of 50
+      {0, 143, {0, 150, 4}},
+      {-12, 80, {-50, 100, 4}},   // a raw speed below zero
+      {-300, 250, {-500, 500, 3}},
+      {0, 1234, {0, 1500, 4}},
+      {0, std::numeric_limits<double>::infinity(), {0, 1, 2}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(speedAxis(c.lo, c.hi), c.axis) << c.lo << " " << c.hi;
 }
 
 class ResultsViewTest : public ViewFixture {};
@@ -162,3 +186,47 @@ TEST_F(ResultsViewTest, SpeedCountsUpFromZeroOnceShown) {
 }
 
 }  // namespace
+
+// Tests typed at everyday speeds, of every length, in the default interface
+// font and a taller one: every label of the chart's axes is shown whole
+// (none cut to an ellipsis, none hidden).
+TEST_F(ResultsViewTest, EveryAxisLabelOfTheChartIsReadable) {
+  Store& store = makeStore();
+  const struct {
+    int seconds;
+    int charsPerSecond;
+    const char* font;  // the interface font's family, or the default
+  } cases[] = {{15, 1, nullptr},  {15, 3, nullptr},  {30, 4, nullptr},   {30, 6, nullptr},
+               {60, 7, nullptr},  {15, 8, nullptr},  {30, 10, nullptr},  {60, 12, nullptr},
+               {120, 15, nullptr}, {15, 20, nullptr}, {30, 25, nullptr},
+               {15, 6, "Cantarell"}, {30, 12, "Cantarell"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.seconds << " s at " << c.charsPerSecond << " chars/s"
+                                    << (c.font ? " in " : "") << (c.font ? c.font : ""));
+    // (The rows in another font come last: without it the others still ran.)
+    if (c.font && !ScopedInterfaceFont::installed(c.font)) GTEST_SKIP() << c.font << " is missing";
+    std::optional<ScopedInterfaceFont> font;
+    if (c.font) font.emplace(c.font);
+    auto t = makeTest("testDuration", c.seconds);
+    runWholeTest(*t, c.charsPerSecond);
+    ResultsView v(*t, *t->last(), store);
+    v.setFixedWidth(820 - 72);  // as the test window places it
+    v.show();
+    QApplication::processEvents();
+    auto* chart = v.findChild<QChartView*>();
+    ASSERT_NE(chart, nullptr);
+    auto* y = static_cast<QValueAxis*>(chart->chart()->axes(Qt::Vertical).value(0));
+    QStringList shown;
+    for (QGraphicsItem* item : chart->scene()->items()) {
+      auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+      if (!label || label->toPlainText().isEmpty()) continue;  // an axis without a title
+      const QString text = label->toPlainText();
+      EXPECT_TRUE(label->isVisible()) << text.toStdString();
+      EXPECT_FALSE(text.contains(QStringLiteral("...")) || text.contains(QChar(0x2026)))
+          << text.toStdString();
+      shown << text;
+    }
+    EXPECT_TRUE(shown.contains(QString::number(y->max()))) << y->max();
+    EXPECT_TRUE(shown.contains(QStringLiteral("0")));
+  }
+}
