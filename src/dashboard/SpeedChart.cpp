@@ -224,6 +224,9 @@ void SpeedChart::paintEvent(QPaintEvent* e) {
     p.setPen(theme::secondaryText());
     p.drawText(QPointF(plot.right() + kLabelGap, y + fm.ascent() / 2 - 1), valueLabels_[i]);
   }
+  // The dates' own pen: the loop above leaves the grid's when it skips the
+  // top value label (a repaint below it).
+  p.setPen(theme::secondaryText());
   for (const auto& [text, box] : labels_)
     if (box.intersects(e->rect())) p.drawText(QPointF(box.left(), box.top() + fm.ascent()), text);
 

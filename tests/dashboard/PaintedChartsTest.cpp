@@ -1,7 +1,15 @@
-// The Analytics page's hand-painted charts: what a key press repaints,
-// painted over the chart as it was, must equal the whole chart painted anew.
+// The dashboard's charts: what a key press repaints, painted over the chart
+// as it was, must equal the whole chart painted anew; and any part of a
+// chart painted alone (a scrolled or uncovered strip) must equal that part
+// of the whole chart.
+#include "dashboard/AnalyticsCharts.h"
+#include "dashboard/AnalyticsLists.h"
+#include "dashboard/HourChart.h"
+#include "dashboard/ProgressChart.h"
 #include "dashboard/SpeedChart.h"
 #include "dashboard/WordsChart.h"
+
+#include "support/ScopedIcuLocale.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,6 +18,8 @@
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -121,4 +131,104 @@ TEST(PaintedChartsTest, AMoveBelowWhatCanBeDrawnKeepsThePointUntilAskedForExactV
   EXPECT_EQ(chart.averages().back(), drawn);
   chart.setSeries(series, true, /*exact=*/true);
   EXPECT_DOUBLE_EQ(chart.averages().back().y(), series.back().averageWPM());
+}
+
+// Every chart, filled and with a selection, painted in parts: a part (a tile,
+// a half, the strip of date labels at the bottom, the value labels' column)
+// painted alone equals the same part of the whole chart. A part must not
+// depend on what an earlier part of the same paint left in the painter.
+TEST(PaintedChartsTest, APartPaintedAloneEqualsThatPartOfTheWholeChart) {
+  ScopedIcuLocale locale("en_US");
+  const std::vector<KeyItem> keys = {{"Space", 4512}, {"E", 2310}, {"T", 1804},
+                                     {"Delete", 960}, {"A", 702},  {"Return", 88}};
+  const struct {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+  } charts[] = {
+      {"typing speed",
+       [] {
+         auto c = std::make_unique<SpeedChart>();
+         c->resize(880, SpeedChart::kHeight);
+         c->setSeries(points(30), false);
+         c->setSelected(12);
+         return c;
+       }},
+      {"words per day",
+       [] {
+         auto c = std::make_unique<WordsChart>();
+         c->resize(560, WordsChart::kHeight);
+         c->setSeries(points(30), false);
+         c->setSelected(7);
+         return c;
+       }},
+      {"most used keys",
+       [&] {
+         auto c = std::make_unique<KeyChart>();
+         c->resize(420, int(keys.size()) * KeyChart::kRowHeight + KeyChart::kExtra);
+         c->setItems(keys);
+         c->setSelected(QStringLiteral("E"));
+         return c;
+       }},
+      {"key types",
+       [&] {
+         auto c = std::make_unique<KeyTypes>();
+         c->setRows({{"Letters", 8000}, {"Space", 4512}, {"Delete", 960}}, 14000);
+         c->resize(420, c->sizeHint().height());
+         return c;
+       }},
+      {"progress",
+       [] {
+         auto c = std::make_unique<ProgressChart>();
+         c->resize(700, ProgressChart::kHeight);
+         c->setSpeeds({48, 55, 61, 58, 67, 72, 70});
+         c->setSelected(4);
+         return c;
+       }},
+      {"words by weekday",
+       [] {
+         auto c = std::make_unique<WeekdayChart>();
+         c->resize(420, WeekdayChart::kHeight);
+         c->setCounts({120, 340, 560, 90, 1200, 30, 0});
+         c->setSelected(2);
+         return c;
+       }},
+      {"by hour",
+       [] {
+         auto c = std::make_unique<HourChart>();
+         c->resize(480, HourChart::kHeight);
+         std::vector<int64_t> hours(24, 0);
+         for (int h = 8; h < 20; ++h) hours[size_t(h)] = 100 + h * 37 % 300;
+         c->setHours(hours);
+         c->setSelected(11);
+         return c;
+       }},
+  };
+  for (const auto& chart : charts) {
+    SCOPED_TRACE(chart.name);
+    std::unique_ptr<QWidget> w = chart.make();
+    w->show();
+    QApplication::processEvents();
+    const QImage whole = render(*w);
+    const int width = w->width(), height = w->height();
+    std::vector<QRect> parts = {
+        {0, 0, width, height / 2},          {0, height / 2, width, height - height / 2},
+        {0, 0, width / 2, height},          {width / 2, 0, width - width / 2, height},
+        {0, height - 24, width, 24},        {width - 48, 0, 48, height},
+    };
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 3; ++j)
+        parts.emplace_back(i * width / 4, j * height / 3, width / 4, height / 3);
+    for (const QRect& part : parts) {
+      SCOPED_TRACE(testing::Message() << part.x() << "," << part.y() << " " << part.width()
+                                      << "x" << part.height());
+      QImage expected(whole.size(), whole.format());
+      expected.fill(Qt::transparent);
+      {
+        QPainter p(&expected);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(part, whole, part);
+      }
+      EXPECT_EQ(render(*w, QRegion(part)), expected);
+    }
+  }
 }
