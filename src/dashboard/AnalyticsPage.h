@@ -11,11 +11,11 @@
 // the shell, through the scope setter, for that day's scope, and the shell
 // answers with setScope().
 //
-// A store change only asks the shared frame clock for the next frame, so a
-// burst of key presses costs one refresh; while the page is off
-// screen (window closed or minimised) a change only marks it stale and it
-// catches up when shown again; a refresh hands each
-// card its data and every card repaints only what changed. A card scrolled
+// A store change (of its records, or of the day at midnight) only asks the
+// shared frame clock for the next frame, so a burst of key presses costs one
+// refresh; while the page is off screen (window closed or minimised) a change
+// only marks it stale and it catches up when shown again; a refresh hands
+// each card its data and every card repaints only what changed. A card scrolled
 // out of view is left behind by the refresh and catches up, exactly, just
 // before any of its pixels is painted again (a paint event reaches the card
 // or one of its widgets), so what is drawn is never behind. The period's
