@@ -5,10 +5,11 @@
 // ($XDG_RUNTIME_DIR, private to the user) and listens on a local socket
 // beside it, readable by the user alone. Where the user has no usable
 // runtime folder (none set, and the one Qt would use instead belongs to
-// someone else), both live in Velquist's own 0700 data folder. A later launch finds the lock
-// taken, connects, asks the first one to come forward and should exit.
-// A lock left by a process that died is taken over, and so is one let go
-// while a later launch waits (the first one was quitting). Main thread only.
+// someone else), both live in Velquist's own 0700 data folder. A later
+// launch finds the lock taken, connects, asks the first one to come forward
+// and should exit. A lock left by a process that died is taken over, and so
+// is one let go while a later launch waits (the first one was quitting).
+// Main thread only.
 #pragma once
 
 #include <QLocalServer>

@@ -1,7 +1,7 @@
 // TrayItem: the persistent tray item. Its icon is the label text (live
 // speed or today's word count, TrayTexts.h) drawn at whatever size the tray
-// asks for (paintTrayLabel), and the same text is its tooltip, followed by the save problem
-// on a line of its own while saving fails. The label is recomputed on
+// asks for (paintTrayLabel), and the same text is its tooltip, followed by
+// the save problem on a line of its own while saving fails. The label is recomputed on
 // every change of the values it shows and the icon redrawn only when the
 // text differs. A click or the context-menu gesture opens the menu.
 // Main thread only.

@@ -15,6 +15,13 @@ namespace {
 constexpr int kSizes[] = {16, 22, 24, 32};
 constexpr int kGap = 6;
 
+// A panel's height: a row of labels per size.
+constexpr int panelHeight() {
+  int h = kGap;
+  for (int size : kSizes) h += size + kGap;
+  return h;
+}
+
 // Panels of the common desktops: light grey, white, mid grey, dark, black.
 const QColor kPanels[] = {QColor(0xF6, 0xF5, 0xF4), QColor(0xFF, 0xFF, 0xFF),
                           QColor(0xC0, 0xC0, 0xC0), QColor(0x30, 0x30, 0x30),
@@ -33,10 +40,7 @@ std::vector<QString> labels() {
 class TrayLabels : public QWidget {
  public:
   TrayLabels() : texts_(labels()) {
-    int rowsHeight = 0;
-    for (int size : kSizes) rowsHeight += size + kGap;
-    const int width = kGap + int(texts_.size()) * (32 + kGap);
-    setFixedSize(width, int(std::size(kPanels)) * (rowsHeight + kGap));
+    setFixedSize(kGap + int(texts_.size()) * (32 + kGap), int(std::size(kPanels)) * panelHeight());
   }
 
  protected:
@@ -44,9 +48,7 @@ class TrayLabels : public QWidget {
     QPainter p(this);
     int y = 0;
     for (const QColor& panel : kPanels) {
-      int rowsHeight = 0;
-      for (int size : kSizes) rowsHeight += size + kGap;
-      p.fillRect(QRect(0, y, width(), rowsHeight + kGap), panel);
+      p.fillRect(QRect(0, y, width(), panelHeight()), panel);
       y += kGap;
       for (int size : kSizes) {
         int x = kGap;
