@@ -47,7 +47,8 @@ void FailureNotices::hotKeyRefusalIs(const QString& shortcut) {
   if (shortcut == refusedHotKey_) return;
   refusedHotKey_ = shortcut;
   if (shortcut.isEmpty()) return;
-  tell_(QStringLiteral("The mini test shortcut %1 does not work: the desktop or another program "
-                       "already uses it. You can record another in Settings.")
+  tell_(QStringLiteral("Velquist could not set up the mini test shortcut %1; most likely the "
+                       "desktop or another program already uses it. You can record another in "
+                       "Settings.")
             .arg(shortcut));
 }

@@ -60,8 +60,8 @@ TEST(FailureNotices, EveryFileSetAsideIsToldWithWhereItWasKept) {
 
 TEST(FailureNotices, TheHotKeyIsToldOncePerRefusedShortcut) {
   const QString refusedT =
-      "The mini test shortcut \u2303\u2325T does not work: the desktop or another program already "
-      "uses it. You can record another in Settings.";
+      "Velquist could not set up the mini test shortcut \u2303\u2325T; most likely the desktop or "
+      "another program already uses it. You can record another in Settings.";
   const QString refusedK = QString(refusedT).replace("\u2325T", "\u2325K");
   // The refused shortcut after each registration ("" = none is refused).
   const struct {

@@ -112,8 +112,9 @@ TEST_F(HotKeyJourneys, ACombinationTheWindowManagerHoldsIsToldOnce) {
   launchWithTray({platform::kLoginMarker});
 
   EXPECT_EQ(toldBodies(),
-            QStringList("The mini test shortcut \u2303\u2325T does not work: the desktop or another "
-                        "program already uses it. You can record another in Settings."));
+            QStringList("Velquist could not set up the mini test shortcut \u2303\u2325T; most "
+                        "likely the desktop or another program already uses it. You can record "
+                        "another in Settings."));
   s_->xdotool({"key", "ctrl+alt+t"});
   QThread::msleep(1000);
   EXPECT_FALSE(panel()) << "the window manager has the combination";
