@@ -35,3 +35,20 @@ void FailureNotices::resultsSetAside(const QString& key, const QString& settings
                        "under \u201C%1\u201D in %2. New results start a new list.")
             .arg(key, settingsPath));
 }
+
+void FailureNotices::hotKeyReplaced(const QString& stored, const QString& standard) {
+  tell_(QStringLiteral("Your mini test shortcut \u201C%1\u201D has no Ctrl, Alt or Super key, so "
+                       "it would take that key from every program. Velquist uses %2 instead; "
+                       "you can record another in Settings.")
+            .arg(stored, standard));
+}
+
+void FailureNotices::hotKeyRefusalIs(const QString& shortcut) {
+  if (shortcut == refusedHotKey_) return;
+  refusedHotKey_ = shortcut;
+  if (shortcut.isEmpty()) return;
+  tell_(QStringLiteral("Velquist could not set up the mini test shortcut %1; most likely the "
+                       "desktop or another program already uses it. You can record another in "
+                       "Settings.")
+            .arg(shortcut));
+}

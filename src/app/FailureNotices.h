@@ -10,6 +10,11 @@
 //   be read and was kept aside: every time, naming where it was kept.
 // - the statistics file could not be read for now and was left in place:
 //   every time, naming it.
+// - a stored mini test shortcut had no Ctrl, Alt or Super key and ⌃⌥T took
+//   its place: once, at the launch that replaced (and so overwrote) it.
+// - the mini test shortcut cannot be had (the desktop or another program
+//   holds it): once per refused shortcut. Registering it again and being
+//   refused again tells nothing new; a shortcut that works, or none, ends it.
 //
 // Widget-free; main thread only.
 #pragma once
@@ -32,7 +37,13 @@ class FailureNotices {
   // The list was kept under `key` in the settings file at `settingsPath`.
   void resultsSetAside(const QString& key, const QString& settingsPath);
 
+  // Shortcuts as shown (Shortcut::display()).
+  void hotKeyReplaced(const QString& stored, const QString& standard);
+  // The shortcut that is refused now; empty while none is.
+  void hotKeyRefusalIs(const QString& shortcut);
+
  private:
   Tell tell_;
   bool inEpisode_ = false;
+  QString refusedHotKey_;
 };

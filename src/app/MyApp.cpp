@@ -98,7 +98,8 @@ void MyApp::tellInTray(const QString& summary, const QString& body) {
 }
 
 // At launch: the global hot key is registered, and the menu's "Mini Test"
-// row shows its combination.
+// row shows its combination. The user learns of a stored shortcut that was
+// replaced, and of one that the desktop would not give.
 void MyApp::wireHotKey() {
   HotKey& hk = HotKey::shared();
   auto display = [this, &hk] {
@@ -106,6 +107,13 @@ void MyApp::wireHotKey() {
   };
   connect(&hk, &HotKey::shortcutChanged, this, display);
   display();
+  if (hk.replaced())
+    notices_->hotKeyReplaced(hk.replaced()->display(), Shortcut::standard().display());
+  auto refusal = [this, &hk] {
+    notices_->hotKeyRefusalIs(hk.refused() ? hk.refused()->display() : QString());
+  };
+  connect(&hk, &HotKey::refusedChanged, this, refusal);
+  refusal();
 }
 
 MyApp::~MyApp() = default;

@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "platform/Paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -22,7 +24,10 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 }
 
 QString SingleInstance::defaultFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  // Qt answers only with a folder that is the user's alone (0700, owned by
+  // them), and with nothing when the one it would use is not.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  return runtime.isEmpty() ? platform::dataFolder() : runtime;
 }
 
 bool SingleInstance::claim() {

@@ -3,10 +3,13 @@
 //
 // The first process holds a lock file in the user's runtime folder
 // ($XDG_RUNTIME_DIR, private to the user) and listens on a local socket
-// beside it, readable by the user alone. A later launch finds the lock
-// taken, connects, asks the first one to come forward and should exit.
-// A lock left by a process that died is taken over, and so is one let go
-// while a later launch waits (the first one was quitting). Main thread only.
+// beside it, readable by the user alone. Where the user has no usable
+// runtime folder (none set, and the one Qt would use instead belongs to
+// someone else), both live in Velquist's own 0700 data folder. A later
+// launch finds the lock taken, connects, asks the first one to come forward
+// and should exit. A lock left by a process that died is taken over, and so
+// is one let go while a later launch waits (the first one was quitting).
+// Main thread only.
 #pragma once
 
 #include <QLocalServer>
@@ -20,7 +23,7 @@ class SingleInstance : public QObject {
   // `folder`: where the lock and the socket live.
   explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
 
-  // The user's runtime folder.
+  // The user's runtime folder, else Velquist's data folder.
   static QString defaultFolder();
 
   // True when this process is the one instance (it now listens); false when

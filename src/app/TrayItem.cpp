@@ -12,6 +12,9 @@
 #include <QPainterPath>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 // Renders the label at the exact size requested, so the tray never scales a
@@ -51,57 +54,82 @@ class LabelIconEngine final : public QIconEngine {
   QString text_;
 };
 
-// The outlines of `lines` at a 100-pixel font, each line centred on x = 0.
+// The outlines of `lines` at a 100-pixel bold font, each line centred on
+// x = 0.
 QPainterPath textPath(const QStringList& lines) {
-  QFont font = theme::font(13, QFont::DemiBold);
+  QFont font = theme::font(13, QFont::Bold);
   font.setPixelSize(100);
+  // Tighter than text spacing: the slot is narrow, and the label is short.
+  font.setLetterSpacing(QFont::PercentageSpacing, 92);
   const QFontMetricsF m(font);
   QPainterPath path;
   qreal baseline = 0;
   for (const QString& l : lines) {
     path.addText(-m.horizontalAdvance(l) / 2, baseline, font, l);
-    baseline += m.height();
+    // The next line right under this baseline: the first line is a number,
+    // which hardly reaches below it.
+    baseline += m.ascent();
   }
   return path;
 }
 
-// The scale that fits `path` into `size` minus `margin` on each side, with
-// the ink at most `heightShare` of the height.
-qreal fitScale(const QPainterPath& path, const QSizeF& size, qreal margin, qreal heightShare) {
-  const QRectF b = path.boundingRect();
-  if (b.isEmpty()) return 1;
-  return std::min((size.width() - 2 * margin) / b.width(),
-                  std::min(size.height() - 2 * margin, size.height() * heightShare) / b.height());
+// How `path` is drawn into `box`: the vertical scale, and the horizontal one,
+// which may narrow the glyphs down to kNarrowest of their width so that a
+// long label can be taller.
+struct Fit {
+  qreal sx = 0, sy = 0;
+};
+constexpr qreal kNarrowest = 0.62;
+
+// The largest fit of `path` in `box`, its ink at most `maxHeight` tall and a
+// whole number of pixels, so that flat tops and bottoms fall on pixel edges.
+Fit fit(const QPainterPath& path, const QSizeF& box, qreal maxHeight) {
+  const QRectF ink = path.boundingRect();
+  if (ink.isEmpty()) return {};
+  const qreal height = std::min(maxHeight, box.width() / (ink.width() * kNarrowest) * ink.height());
+  const qreal sy = std::max(1.0, std::floor(height)) / ink.height();
+  return {std::min(sy, box.width() / ink.width()), sy};
 }
 
 }  // namespace
 
 void paintTrayLabel(QPainter& painter, const QRectF& rect, const QString& text) {
-  const qreal h = rect.height();
-  // The rim drawn around the glyphs, and room for it plus one pixel of
-  // antialiasing inside the icon's edge.
-  const qreal rim = std::max(1.0, h / 20);
-  const qreal margin = rim / 2 + 1;
-  QPainterPath path = textPath({text});
-  qreal scale = fitScale(path, rect.size(), margin, 0.6);
-  const qsizetype space = text.indexOf(u' ');
-  if (path.boundingRect().height() * scale < h * 0.35 && space > 0) {
-    path = textPath({text.left(space), text.mid(space + 1)});
-    scale = fitScale(path, rect.size(), margin, 0.8);
-  }
-  QTransform t;
-  t.translate(rect.center().x(), rect.center().y());
-  t.scale(scale, scale);
-  t.translate(-path.boundingRect().center().x(), -path.boundingRect().center().y());
-  const QPainterPath placed = t.map(path);
+  const qreal h = std::min(rect.width(), rect.height());
+  // A dark rounded backing as large as the slot, so that the light text reads
+  // on light and dark panels alike, with a faint light rim that shows its
+  // shape on a dark panel.
+  const qreal inset = std::max(0.5, h / 32);
+  const QRectF backing = rect.adjusted(inset, inset, -inset, -inset);
+  const qreal rim = std::max(1.0, h / 24);
+  QPainterPath shape;
+  shape.addRoundedRect(backing.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2), h * 0.22, h * 0.22);
+  // The text keeps clear of the rounded corners.
+  const QRectF box = backing.adjusted(h * 0.06, h * 0.14, -h * 0.06, -h * 0.14);
 
-  // Light text with a dark rim reads on light and dark panels alike.
+  // One line, or two split at the first space when that is larger.
+  QPainterPath path = textPath({text});
+  Fit f = fit(path, box.size(), h * 0.6);
+  const qsizetype space = text.indexOf(u' ');
+  if (space > 0) {
+    const QPainterPath two = textPath({text.left(space), text.mid(space + 1)});
+    const Fit f2 = fit(two, box.size(), box.height());
+    if (f2.sy > f.sy) {
+      path = two;
+      f = f2;
+    }
+  }
+  const QRectF ink = path.boundingRect();
+  QTransform t;
+  // The ink's top on a whole pixel.
+  t.translate(box.center().x(), std::round(box.center().y() - ink.height() * f.sy / 2));
+  t.scale(f.sx, f.sy);
+  t.translate(-ink.center().x(), -ink.top());
+
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(QPen(QColor(0, 0, 0, 150), rim, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(placed);
-  painter.fillPath(placed, theme::text());
+  painter.fillPath(shape, QColor(28, 28, 30));
+  painter.strokePath(shape, QPen(QColor(255, 255, 255, 70), rim));
+  painter.fillPath(t.map(path), Qt::white);
   painter.restore();
 }
 

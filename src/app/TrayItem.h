@@ -1,7 +1,7 @@
 // TrayItem: the persistent tray item. Its icon is the label text (live
 // speed or today's word count, TrayTexts.h) drawn at whatever size the tray
-// asks for, and the same text is its tooltip, followed by the save problem
-// on a line of its own while saving fails. The label is recomputed on
+// asks for (paintTrayLabel), and the same text is its tooltip, followed by
+// the save problem on a line of its own while saving fails. The label is recomputed on
 // every change of the values it shows and the icon redrawn only when the
 // text differs. A click or the context-menu gesture opens the menu.
 // Main thread only.
@@ -37,6 +37,10 @@ class TrayItem : public QObject {
   QString problem_;
 };
 
-// Draws `text` centred in `rect`, as large as fits: one line, or two lines
-// split at the first space when one line would be too small to read.
+// Draws `text` in white on a dark rounded backing that fills `rect`, so that
+// it reads on light and dark panels alike. The text is as tall as the backing
+// allows (one line at most 0.6 of the slot), its glyphs narrowed to as
+// little as 0.62 of their width so that four characters still get most of
+// the height of a square slot; one line, or two split at the first space
+// when that is larger.
 void paintTrayLabel(QPainter& painter, const QRectF& rect, const QString& text);

@@ -4,21 +4,22 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 std::vector<WordItem> topWords(const WordCounts& words, size_t limit) {
-  // Candidates sorted by count, larger first; a newcomer goes behind every
-  // candidate with an equal count, which keeps the ranking stable.
-  std::vector<std::pair<std::string, int64_t>> best;
+  // Candidates in ranking order; the last one is the first to go.
+  using Entry = std::pair<std::string, int64_t>;
+  auto ahead = [](int64_t count, std::string_view word, const Entry& e) {
+    return count > e.second || (count == e.second && word < std::string_view(e.first));
+  };
+  std::vector<Entry> best;
   if (limit == 0) return {};
   best.reserve(limit + 1);
   words.forEach([&](std::string_view word, int64_t count) {
-    if (best.size() == limit && count <= best.back().second) return;
-    auto at = std::upper_bound(
-        best.begin(), best.end(), count,
-        [](int64_t c, const std::pair<std::string, int64_t>& e) {
-          return c > e.second;
-        });
+    if (best.size() == limit && !ahead(count, word, best.back())) return;
+    auto at = std::find_if(best.begin(), best.end(),
+                           [&](const Entry& e) { return ahead(count, word, e); });
     best.insert(at, {std::string(word), count});
     if (best.size() > limit) best.pop_back();
   });

@@ -18,9 +18,11 @@ struct WordItem {
   }
 };
 
-// The first `limit` words of the count ranking: count from highest to lowest;
-// equal counts keep the order in which `words` enumerates them (a stable
-// sort). One pass over the words, so it stays cheap on a long history.
+// The first `limit` words of the count ranking: count from highest to lowest,
+// equal counts by their text (UTF-8 bytes, so code point order). The order
+// in which `words` enumerates them (word ids, assigned by the threads that
+// decode the file) plays no part, so the same file always shows the same
+// list. One pass over the words, so it stays cheap on a long history.
 std::vector<WordItem> topWords(const WordCounts& words, size_t limit);
 
 // The count every bar is measured against: the first item's count, 1 when

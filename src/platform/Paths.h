@@ -9,10 +9,13 @@
 
 namespace platform {
 
-// $XDG_DATA_HOME/Velquist/stats.json (XDG_DATA_HOME defaults to
-// ~/.local/share). Creates the folder Velquist and any missing parents, each
-// 0700, and makes Velquist's own folder 0700 when it exists already; errors
-// are ignored (later writes then fail and are reported).
+// $XDG_DATA_HOME/Velquist (XDG_DATA_HOME defaults to ~/.local/share), the
+// user's alone. Creates it and any missing parents, each 0700, and makes it
+// 0700 when it exists already; errors are ignored (later writes then fail
+// and are reported).
+QString dataFolder();
+
+// dataFolder()/stats.json, the folder made as dataFolder() makes it.
 QString statsPath();
 
 // Creates `folder` and each missing parent with mode 0700, leaving existing

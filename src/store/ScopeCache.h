@@ -48,8 +48,8 @@ class ScopeCache {
   const Day& othersSum(Scope::Kind kind, const QString& todayKey, const Keys& keys,
                        const std::map<QString, Day>& days);
 
-  // Words whose top `n` in the count ranking (count descending, ties in the
-  // enumeration order) equal the top `n` of the period's summed words, with
+  // Words whose top `n` in the count ranking (count descending, whatever
+  // rule orders the ties) equal the top `n` of the period's summed words, with
   // their summed counts: the `n` leading words of the other days (every word
   // tied with the n-th included) and the words of `today`. Costs a lookup per
   // word of `today`, none per word of the history.

@@ -119,8 +119,8 @@ class Store : public QObject {
   Day total(const Scope& s) const;
   std::vector<Pt> series(const Scope& s) const;
   std::array<int64_t, 7> weekdays(const Scope& s) const;  // Monday first
-  // Words whose first n in the count ranking (count descending, ties in the
-  // enumeration order) are the first n of total(s).words, with the same
+  // Words whose first n in the count ranking (count descending, whatever
+  // rule orders the ties) are the first n of total(s).words, with the same
   // counts; for a long period, costs a lookup per word typed today.
   WordCounts leadingWords(const Scope& s, size_t n) const;
   // Starts summing the year's and all time's other days off the main thread

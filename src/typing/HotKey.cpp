@@ -20,7 +20,12 @@ void requireMainThread() {
 HotKey::HotKey(platform::Defaults& defaults, platform::GlobalHotKey& service, QObject* parent)
     : QObject(parent), defaults_(defaults), service_(service) {
   if (const std::optional<QByteArray> data = defaults_.data(kKey)) {
-    setShortcut(Shortcut::fromJson(*data));
+    std::optional<Shortcut> stored = Shortcut::fromJson(*data);
+    if (stored && !stored->recordable()) {
+      replaced_ = std::move(stored);
+      stored = Shortcut::standard();
+    }
+    setShortcut(std::move(stored));
   } else if (!defaults_.contains(kKey)) {
     setShortcut(Shortcut::standard());
   }
@@ -50,19 +55,24 @@ void HotKey::save() {
 
 void HotKey::registerKey() {
   unregisterKey();
-  if (!shortcut_) return;
-  if (!handlerInstalled_) {
-    // The service may report from its own reading; the work runs on a later
-    // turn of the main loop.
-    service_.setHandler([this] {
-      QMetaObject::invokeMethod(this, [this] {
-        requireMainThread();
-        emit pressed();
-      }, Qt::QueuedConnection);
-    });
-    handlerInstalled_ = true;
+  if (shortcut_) {
+    if (!handlerInstalled_) {
+      // The service may report from its own reading; the work runs on a
+      // later turn of the main loop.
+      service_.setHandler([this] {
+        QMetaObject::invokeMethod(this, [this] {
+          requireMainThread();
+          emit pressed();
+        }, Qt::QueuedConnection);
+      });
+      handlerInstalled_ = true;
+    }
+    registered_ = service_.registerKey(shortcut_->code, shortcut_->mods);
   }
-  registered_ = service_.registerKey(shortcut_->code, shortcut_->mods);
+  std::optional<Shortcut> refused = registered_ ? std::nullopt : shortcut_;
+  if (refused == refused_) return;
+  refused_ = std::move(refused);
+  emit refusedChanged();
 }
 
 void HotKey::unregisterKey() {

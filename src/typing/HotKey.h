@@ -6,11 +6,16 @@
 // At construction: a data value under "miniShortcut" is decoded (an
 // undecodable one gives no hot key and removes the key, so the next launch
 // brings ⌃⌥T back); a value of another type gives no hot key and is left
-// untouched; an absent key gets ⌃⌥T, stored and registered.
+// untouched; an absent key gets ⌃⌥T, stored and registered. A decoded
+// shortcut that the recorder would refuse (no Control, Option or Command:
+// hand-edited, or from another version) is never registered, since it would
+// take a plain key from every application: ⌃⌥T is stored and registered in
+// its place, and replaced() keeps it so that the user can be told.
 //
 // Invariant: outside a recording (ShortcutRecorder) a hot key is registered
-// exactly when a shortcut is set and the service accepted it; a refused
-// registration is silent and the shortcut stays stored and shown.
+// exactly when a shortcut is set and the service accepted it. A refused
+// registration keeps the shortcut stored and shown, and refused() says so
+// until a registration of a shortcut succeeds or the shortcut is removed.
 // Main thread only.
 #pragma once
 
@@ -44,9 +49,16 @@ class HotKey : public QObject {
   void unregisterKey();
   // A registration is held.
   bool registered() const { return registered_; }
+  // The shortcut whose last registration the service refused (the desktop
+  // or another program holds the combination); none while the shortcut is
+  // registered or none is set. Unregistering for a recording leaves it.
+  const std::optional<Shortcut>& refused() const { return refused_; }
+  // The stored shortcut that construction replaced by ⌃⌥T, if any.
+  const std::optional<Shortcut>& replaced() const { return replaced_; }
 
  signals:
   void shortcutChanged();
+  void refusedChanged();
   // A press of the registered combination, delivered on the main thread.
   void pressed();
 
@@ -54,6 +66,8 @@ class HotKey : public QObject {
   platform::Defaults& defaults_;
   platform::GlobalHotKey& service_;
   std::optional<Shortcut> shortcut_;
+  std::optional<Shortcut> replaced_;
+  std::optional<Shortcut> refused_;
   bool registered_ = false;
   bool handlerInstalled_ = false;
 };

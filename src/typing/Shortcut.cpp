@@ -60,12 +60,12 @@ QString Shortcut::display() const {
 std::optional<Shortcut> Shortcut::fromKeyDown(int64_t code, uint64_t flags,
                                               const QString& chars) {
   using namespace platform;
-  if (!(flags & (kControlFlag | kOptionFlag | kCommandFlag))) return std::nullopt;
   Shortcut s;
   if (flags & kCommandFlag) s.mods |= command;
   if (flags & kOptionFlag) s.mods |= option;
   if (flags & kControlFlag) s.mods |= control;
   if (flags & kShiftFlag) s.mods |= shift;
+  if (!s.recordable()) return std::nullopt;
   s.key = namedKey(code);
   if (s.key.isEmpty()) s.key = chars.isEmpty() ? QStringLiteral("?") : chars.toUpper();
   s.code = static_cast<uint32_t>(code);

@@ -32,6 +32,11 @@ struct Shortcut {
   // ⌃⌥T: code 17, control + option, "T".
   static Shortcut standard();
 
+  // Control, Option or Command is among `mods`: the recorder's rule. A
+  // combination without them (a plain key, or Shift and a key) would take
+  // that key from every application.
+  bool recordable() const { return (mods & (control | option | command)) != 0; }
+
   // The modifier symbols ⌃ ⌥ ⇧ ⌘ of the bits set, in that order, then `key`.
   QString display() const;
 

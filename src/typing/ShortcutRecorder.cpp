@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QThread>
@@ -37,6 +38,9 @@ bool isModifierOnly(int key) {
 
 constexpr int64_t kEscape = 53;
 constexpr int64_t kDelete = 51;
+
+// The note of a shortcut the desktop refused: a warning, not an error.
+const QColor kWarning(0xFF, 0x9F, 0x0A);
 
 }  // namespace
 
@@ -114,16 +118,23 @@ class ShortcutRecorder::RemoveButton : public QAbstractButton {
 };
 
 ShortcutRecorder::ShortcutRecorder(HotKey& hk, QWidget* parent)
-    : QWidget(parent), hk_(hk), chip_(new Chip(this)), remove_(new RemoveButton(this)) {
+    : QWidget(parent), hk_(hk), chip_(new Chip(this)), remove_(new RemoveButton(this)),
+      note_(new QLabel(QStringLiteral("Not active: already in use"), this)) {
+  note_->setFont(theme::font(theme::TextRole::callout));
+  QPalette warning = note_->palette();
+  warning.setColor(QPalette::WindowText, kWarning);
+  note_->setPalette(warning);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
   row->addWidget(chip_, 0, Qt::AlignVCenter);
   row->addWidget(remove_, 0, Qt::AlignVCenter);
+  row->addWidget(note_, 0, Qt::AlignVCenter);
   row->addStretch(1);
   connect(chip_, &QAbstractButton::clicked, this, &ShortcutRecorder::toggle);
   connect(remove_, &QAbstractButton::clicked, this, [this] { hk_.setShortcut(std::nullopt); });
   connect(&hk_, &HotKey::shortcutChanged, this, &ShortcutRecorder::refresh);
+  connect(&hk_, &HotKey::refusedChanged, this, &ShortcutRecorder::refresh);
   refresh();
 }
 
@@ -210,9 +221,11 @@ void ShortcutRecorder::refresh() {
                theme::secondaryText(), QColor::fromRgbF(1, 1, 1, 0.1f));
   }
   remove_->setVisible(hk_.shortcut().has_value() && !recording_);
+  note_->setVisible(hk_.refused().has_value() && !recording_);
 }
 
 QString ShortcutRecorder::chipText() const { return chip_->text(); }
 bool ShortcutRecorder::removeShown() const { return !remove_->isHidden(); }
+QString ShortcutRecorder::noteShown() const { return note_->isHidden() ? QString() : note_->text(); }
 QAbstractButton* ShortcutRecorder::chip() const { return chip_; }
 QAbstractButton* ShortcutRecorder::removeButton() const { return remove_; }

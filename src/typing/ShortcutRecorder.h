@@ -10,7 +10,9 @@
 // recording, so the current combination can be pressed without opening the
 // panel, and registered again when recording ends — also when the control
 // is hidden or destroyed. Beside the chip, while a shortcut is set and
-// nothing is recorded, a remove button ("Remove shortcut").
+// nothing is recorded, a remove button ("Remove shortcut"), and after it,
+// while the desktop refuses the shortcut, the note "Not active: already in
+// use", so that the user records another.
 // Main thread only.
 #pragma once
 
@@ -19,6 +21,7 @@
 class HotKey;
 class QAbstractButton;
 class QKeyEvent;
+class QLabel;
 
 class ShortcutRecorder : public QWidget {
   Q_OBJECT
@@ -38,6 +41,8 @@ class ShortcutRecorder : public QWidget {
   // What is on screen, for tests.
   QString chipText() const;
   bool removeShown() const;
+  // The note's text while it is shown, else empty.
+  QString noteShown() const;
   QAbstractButton* chip() const;
   QAbstractButton* removeButton() const;
 
@@ -56,4 +61,5 @@ class ShortcutRecorder : public QWidget {
   bool monitoring_ = false;  // the application-wide key filter is installed
   Chip* chip_;
   RemoveButton* remove_;
+  QLabel* note_;
 };

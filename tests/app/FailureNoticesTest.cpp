@@ -58,4 +58,36 @@ TEST(FailureNotices, EveryFileSetAsideIsToldWithWhereItWasKept) {
             }));
 }
 
+TEST(FailureNotices, TheHotKeyIsToldOncePerRefusedShortcut) {
+  const QString refusedT =
+      "Velquist could not set up the mini test shortcut \u2303\u2325T; most likely the desktop or "
+      "another program already uses it. You can record another in Settings.";
+  const QString refusedK = QString(refusedT).replace("\u2325T", "\u2325K");
+  // The refused shortcut after each registration ("" = none is refused).
+  const struct {
+    const char* name;
+    QStringList refusals;
+    QStringList told;
+  } cases[] = {
+      {"registered", {"", ""}, {}},
+      {"refused at every registration", {"⌃⌥T", "⌃⌥T", "⌃⌥T"}, {refusedT}},
+      {"another one refused", {"⌃⌥T", "⌃⌥K"}, {refusedT, refusedK}},
+      {"refused again after working", {"⌃⌥T", "", "⌃⌥T"}, {refusedT, refusedT}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList told;
+    FailureNotices notices([&](const QString& text) { told << text; });
+    for (const QString& r : c.refusals) notices.hotKeyRefusalIs(r);
+    EXPECT_EQ(told, c.told);
+  }
+
+  QStringList told;
+  FailureNotices notices([&](const QString& text) { told << text; });
+  notices.hotKeyReplaced("A", "⌃⌥T");
+  EXPECT_EQ(told, QStringList({"Your mini test shortcut \u201CA\u201D has no Ctrl, Alt or Super "
+                               "key, so it would take that key from every program. Velquist uses "
+                               "\u2303\u2325T instead; you can record another in Settings."}));
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <cmath>
+
 #include <unicode/locid.h>
 
 namespace {
@@ -70,28 +72,73 @@ TEST_F(TrayItemTest, IconIsPaintedAtTheRequestedSize) {
   for (const QSize size : {QSize(16, 16), QSize(22, 22), QSize(48, 48), QSize(30, 24)}) {
     const QPixmap pm = tray.icon().icon().pixmap(size);
     EXPECT_EQ(pm.size(), size);
-    // Some ink, and some transparency around it.
+    // Drawn over the middle, the rounded corners left to the panel.
     const QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
-    int opaque = 0;
-    for (int y = 0; y < img.height(); ++y)
-      for (int x = 0; x < img.width(); ++x) opaque += qAlpha(img.pixel(x, y)) > 128;
-    EXPECT_GT(opaque, 0) << size.width();
-    EXPECT_LT(opaque, size.width() * size.height() / 2) << size.width();
+    EXPECT_EQ(qAlpha(img.pixel(size.width() / 2, size.height() / 2)), 255) << size.width();
+    EXPECT_EQ(qAlpha(img.pixel(0, 0)), 0) << size.width();
+    EXPECT_EQ(qAlpha(img.pixel(size.width() - 1, size.height() - 1)), 0) << size.width();
   }
 }
 
-TEST(TrayLabelPainting, LongLabelsStayInsideTheIcon) {
-  for (const char* text : {"0", "1.2K", "120 wpm", "88888 wpm"}) {
-    QImage img(22, 22, QImage::Format_ARGB32);
-    img.fill(Qt::transparent);
-    {
-      QPainter p(&img);
-      paintTrayLabel(p, QRectF(0, 0, 22, 22), text);
+// WCAG relative luminance of an opaque colour.
+double luminance(QRgb c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `c` (not premultiplied) laid over an opaque `panel`.
+QRgb over(QRgb c, QColor panel) {
+  const double a = qAlpha(c) / 255.0;
+  auto mix = [a](int top, int below) { return int(std::lround(top * a + below * (1 - a))); };
+  return qRgb(mix(qRed(c), panel.red()), mix(qGreen(c), panel.green()), mix(qBlue(c), panel.blue()));
+}
+
+// At the sizes trays give an icon, on light and dark panels: the glyphs are
+// as tall as the slot's width lets the longest labels be, stay inside the
+// slot, and stand out from what lies right around them.
+TEST(TrayLabelPainting, LabelsFillTheSlotAndReadOnLightAndDarkPanels) {
+  const QColor panels[] = {Qt::white, QColor(0xF6, 0xF5, 0xF4), QColor(0x30, 0x30, 0x30), Qt::black};
+  const struct {
+    const char* text;
+    double height;  // the glyphs' least height, a share of the slot
+  } labels[] = {{"0", 0.55}, {"87", 0.55}, {"1.2K", 0.36}, {"123K", 0.34}, {"120 wpm", 0.5}};
+  for (int size : {16, 22, 24, 32}) {
+    for (const auto& label : labels) {
+      SCOPED_TRACE(QString("%1 at %2 px").arg(label.text).arg(size).toStdString());
+      // As the tray gets it: drawn on a transparent pixmap.
+      QImage img(size, size, QImage::Format_ARGB32);
+      img.fill(Qt::transparent);
+      {
+        QPainter p(&img);
+        paintTrayLabel(p, QRectF(0, 0, size, size), label.text);
+      }
+      // The glyphs: light, opaque pixels.
+      QRect glyphs;
+      QRgb text = qRgba(0, 0, 0, 0);
+      for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+          const QRgb c = img.pixel(x, y);
+          if (qAlpha(c) < 200 || luminance(c | 0xff000000) < 0.5) continue;
+          glyphs |= QRect(x, y, 1, 1);
+          if (luminance(c | 0xff000000) > luminance(text | 0xff000000)) text = c;
+        }
+      }
+      ASSERT_FALSE(glyphs.isEmpty());
+      EXPECT_GE(glyphs.height(), label.height * size);
+      EXPECT_TRUE(QRect(1, 1, size - 2, size - 2).contains(glyphs)) << "the text was not fitted";
+      // Around the glyphs: halfway between their top and the slot's top.
+      const QRgb around = img.pixel(size / 2, glyphs.top() / 2);
+      for (const QColor& panel : panels)
+        EXPECT_GE(contrast(over(text, panel), over(around, panel)), 7.0) << panel.name().toStdString();
     }
-    // Nothing is drawn on the outermost columns: the text was fitted.
-    int edge = 0;
-    for (int y = 0; y < 22; ++y) edge += qAlpha(img.pixel(0, y)) + qAlpha(img.pixel(21, y));
-    EXPECT_EQ(edge, 0) << text;
   }
 }
 

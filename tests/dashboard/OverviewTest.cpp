@@ -90,6 +90,21 @@ TEST_F(OverviewTest, TopWordsAreTheSixMostFrequent) {
   EXPECT_EQ(o->words()->items(), expected);
 }
 
+TEST_F(OverviewTest, TiedTopWordsShowInTheOrderOfTheirText) {
+  // Seen first in the reverse of their text order, on two days, so that the
+  // week's ranking ties across the day records too.
+  Day older = words(10), today = words(10);
+  for (const char* w : {"ovzulu", "ovkilo", "ovecho", "ovalpha"}) older.words.add(w, 2);
+  for (const char* w : {"ovyankee", "ovmike", "ovbravo"}) today.words.add(w, 2);
+  today.words.add("ovkilo", 1);
+  makeStore({{kYesterday, older}, {kToday, today}});
+  auto o = page();
+  o->setScope(Scope::of(Scope::Kind::week));
+  const std::vector<WordItem> expected = {{"ovkilo", 3}, {"ovalpha", 2}, {"ovbravo", 2},
+                                          {"ovecho", 2}, {"ovmike", 2}, {"ovyankee", 2}};
+  EXPECT_EQ(o->words()->items(), expected);
+}
+
 TEST_F(OverviewTest, TheSelectedHourIsDetailedAndTheOtherBarsDimmed) {
   Day d;
   d.hours[9] = 1234;

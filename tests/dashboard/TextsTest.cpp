@@ -121,24 +121,28 @@ TEST(OverviewTextTest, HourDetail) {
             QString::fromUtf8("5:00\u20136:00 \u00B7 0 keys \u00B7 ") + kDash);
 }
 
-TEST(RankedWordsTest, TopWordsAreAStableRankingOfTheEnumerationOrder) {
+TEST(RankedWordsTest, TopWordsRankByCountThenByText) {
+  // Word ids follow the order words are first seen (on load, that of the
+  // decoding threads), and a list enumerates by id: these ties are seen in
+  // the reverse of their text order.
   WordCounts words;
   const std::pair<const char*, int64_t> entries[] = {
-      {"the", 9}, {"and", 4}, {"for", 4}, {"you", 12}, {"not", 4}, {"but", 1},
-      {"his", 4}, {"her", 7}, {"all", 4}, {"one", 2}};
+      {"tiezulu", 4}, {"tieyankee", 4}, {"tiemike", 7}, {"tiebravo", 4}, {"tieecho", 1},
+      {"tiealpha", 4}, {"tiedelta", 9}, {"tiecharlie", 7}, {"tieété", 4}};
   for (auto [w, n] : entries) words.add(w, n);
-  // Expected: a stable sort by count of the order forEach reports.
-  std::vector<std::pair<std::string, int64_t>> enumerated;
-  words.forEach([&](std::string_view w, int64_t n) { enumerated.emplace_back(w, n); });
-  std::stable_sort(enumerated.begin(), enumerated.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  for (size_t limit : {size_t(0), size_t(1), size_t(6), size_t(10), size_t(20)}) {
-    const std::vector<WordItem> top = topWords(words, limit);
-    ASSERT_EQ(top.size(), std::min(limit, enumerated.size())) << limit;
-    for (size_t i = 0; i < top.size(); ++i) {
-      EXPECT_EQ(top[i].word.toStdString(), enumerated[i].first) << limit << " " << i;
-      EXPECT_EQ(top[i].count, enumerated[i].second);
-    }
+  std::vector<std::string> enumerated;
+  words.forEach([&](std::string_view w, int64_t) { enumerated.emplace_back(w); });
+  ASSERT_FALSE(std::is_sorted(enumerated.begin(), enumerated.end())) << "no fixture for ties";
+
+  const std::vector<WordItem> ranked = {
+      {"tiedelta", 9},  {"tiecharlie", 7}, {"tiemike", 7},
+      {"tiealpha", 4},  {"tiebravo", 4},   {"tieyankee", 4},
+      {"tiezulu", 4},   {QString::fromUtf8("tieété"), 4}, {"tieecho", 1}};
+  for (size_t limit : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(6), size_t(9), size_t(20)}) {
+    SCOPED_TRACE(limit);
+    const std::vector<WordItem> expected(ranked.begin(),
+                                         ranked.begin() + std::min(limit, ranked.size()));
+    EXPECT_EQ(topWords(words, limit), expected);
   }
   EXPECT_TRUE(topWords(WordCounts(), 6).empty());
 }

@@ -166,26 +166,45 @@ TEST_F(HotKeyTest, FirstLaunchStoresAndRegistersControlOptionT) {
 }
 
 TEST_F(HotKeyTest, StoredSettingDecidesTheHotKeyAtLaunch) {
+  const Shortcut standard = Shortcut::standard();
   struct Case {
     const char* name;
     platform::DefaultsValue value;
     std::optional<Shortcut> shortcut;
     platform::DefaultsValue after;  // what "miniShortcut" holds afterwards
+    std::optional<Shortcut> replaced;
   } cases[] = {
       {"a stored shortcut", Shortcut{40, 0x1B00, "K"}.toJson(), Shortcut{40, 0x1B00, "K"},
-       Shortcut{40, 0x1B00, "K"}.toJson()},
-      {"undecodable data: removed", QByteArray("{\"code\":17}"), std::nullopt, std::monostate()},
-      {"a text: left untouched", QStringLiteral("⌃⌥T"), std::nullopt, QStringLiteral("⌃⌥T")},
-      {"an integer: left untouched", int64_t(17), std::nullopt, int64_t(17)},
+       Shortcut{40, 0x1B00, "K"}.toJson(), std::nullopt},
+      {"Super alone is enough", Shortcut{49, 0x100, "Space"}.toJson(), Shortcut{49, 0x100, "Space"},
+       Shortcut{49, 0x100, "Space"}.toJson(), std::nullopt},
+      {"undecodable data: removed", QByteArray("{\"code\":17}"), std::nullopt, std::monostate(),
+       std::nullopt},
+      {"a text: left untouched", QStringLiteral("⌃⌥T"), std::nullopt, QStringLiteral("⌃⌥T"),
+       std::nullopt},
+      {"an integer: left untouched", int64_t(17), std::nullopt, int64_t(17), std::nullopt},
+      // Shortcuts the recorder would refuse would take a key from every
+      // application: ⌃⌥T instead, stored over them.
+      {"a plain key", Shortcut{0, 0, "A"}.toJson(), standard, standard.toJson(),
+       Shortcut{0, 0, "A"}},
+      {"Space", Shortcut{49, 0, "Space"}.toJson(), standard, standard.toJson(),
+       Shortcut{49, 0, "Space"}},
+      {"Shift and a key", Shortcut{0, 0x200, "A"}.toJson(), standard, standard.toJson(),
+       Shortcut{0, 0x200, "A"}},
+      {"bits of no modifier", Shortcut{17, 0x1, "T"}.toJson(), standard, standard.toJson(),
+       Shortcut{17, 0x1, "T"}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     defaults_->setValue("miniShortcut", c.value);
     service_.current.reset();
     auto hk = launch();
-    EXPECT_EQ(hk->shortcut(), c.shortcut) << c.name;
-    EXPECT_EQ(hk->registered(), c.shortcut.has_value()) << c.name;
-    EXPECT_EQ(service_.current.has_value(), c.shortcut.has_value()) << c.name;
-    EXPECT_EQ(defaults_->value("miniShortcut"), c.after) << c.name;
+    EXPECT_EQ(hk->shortcut(), c.shortcut);
+    EXPECT_EQ(hk->registered(), c.shortcut.has_value());
+    EXPECT_EQ(service_.current, c.shortcut ? Reg({c.shortcut->code, c.shortcut->mods}) : Reg());
+    EXPECT_EQ(defaults_->value("miniShortcut"), c.after);
+    EXPECT_EQ(hk->replaced(), c.replaced);
+    EXPECT_EQ(launch()->replaced(), std::nullopt) << "the next launch";
   }
   // After the undecodable value was removed, the next launch brings ⌃⌥T.
   defaults_->setData("miniShortcut", "garbage");
@@ -215,12 +234,36 @@ TEST_F(HotKeyTest, AssignmentsStoreAndRegisterExactlyOnce) {
   EXPECT_EQ(launch()->shortcut(), Shortcut::standard()) << "the next launch";
 }
 
-TEST_F(HotKeyTest, ARefusedRegistrationIsSilentAndKeepsTheShortcut) {
+TEST_F(HotKeyTest, ARefusedRegistrationKeepsTheShortcutAndIsKnown) {
   service_.refuse = true;
   auto hk = launch();
   EXPECT_EQ(hk->shortcut(), Shortcut::standard());
   EXPECT_EQ(stored(), Shortcut::standard());
   EXPECT_FALSE(hk->registered());
+  EXPECT_EQ(hk->refused(), Shortcut::standard());
+
+  QSignalSpy changed(hk.get(), &HotKey::refusedChanged);
+  const Shortcut k{40, 0x1800, "K"};
+  const struct {
+    const char* name;
+    std::function<void()> act;
+    std::optional<Shortcut> refused;
+    int changes;  // refusedChanged signals
+  } steps[] = {
+      {"registered again, refused again", [&] { hk->registerKey(); }, Shortcut::standard(), 0},
+      {"unregistered for a recording", [&] { hk->unregisterKey(); }, Shortcut::standard(), 0},
+      {"another shortcut, refused too", [&] { hk->setShortcut(k); }, k, 1},
+      {"accepted", [&] { service_.refuse = false; hk->registerKey(); }, std::nullopt, 1},
+      {"refused once more", [&] { service_.refuse = true; hk->registerKey(); }, k, 1},
+      {"removed", [&] { hk->setShortcut(std::nullopt); }, std::nullopt, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    changed.clear();
+    step.act();
+    EXPECT_EQ(hk->refused(), step.refused);
+    EXPECT_EQ(changed.count(), step.changes);
+  }
 }
 
 TEST_F(HotKeyTest, PressesArriveOnALaterTurnOfTheLoop) {
@@ -327,6 +370,23 @@ TEST_F(RecorderTest, StoppingRegistersThePreviousShortcutAgain) {
   recorder_->start();
   recorder_.reset();  // destroyed while recording
   EXPECT_TRUE(hk_->registered());
+}
+
+TEST_F(RecorderTest, ARefusedShortcutIsShownAsNotActive) {
+  EXPECT_EQ(recorder_->noteShown(), "");
+  service_.refuse = true;
+  hk_->registerKey();  // the desktop took the combination meanwhile
+  EXPECT_EQ(recorder_->chipText(), QStringLiteral("\u2303\u2325T")) << "still shown";
+  EXPECT_EQ(recorder_->noteShown(), "Not active: already in use");
+  recorder_->start();
+  EXPECT_EQ(recorder_->noteShown(), "") << "not while recording";
+  service_.refuse = false;
+  press(Qt::Key_K, 37, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(recorder_->chipText(), QStringLiteral("\u2303\u2325K"));
+  EXPECT_EQ(recorder_->noteShown(), "") << "the new one works";
+  service_.refuse = true;
+  recorder_->removeButton()->click();
+  EXPECT_EQ(recorder_->noteShown(), "") << "no shortcut, nothing refused";
 }
 
 TEST_F(RecorderTest, RemoveButtonRemovesWithoutRecording) {

@@ -1,6 +1,7 @@
 #include "Pages.h"
 
 #include "AnalyticsShots.h"
+#include "TrayShots.h"
 #include "dashboard/ContentView.h"
 #include "dashboard/SettingsPage.h"
 #include "dashboard/SpeedPage.h"
@@ -191,6 +192,8 @@ const std::vector<Shot>& shots() {
       {"analytics-months", "dashboard, Analytics page for all time (monthly points), pointed at",
        [](Fixture& f) { return analyticsDashboard(f, Scope::of(Scope::Kind::all)); },
        [](Fixture&, QWidget* w) { pointAtAnalytics(w); }},
+      {"tray-labels", "the tray label at 16, 22, 24 and 32 px on light and dark panels",
+       [](Fixture&) { return trayLabels(); }, {}},
   };
   return table;
 }
