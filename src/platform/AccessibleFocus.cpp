@@ -83,7 +83,6 @@ void AccessibleFocus::leave() {
 }
 
 void AccessibleFocus::lost() {
-  ++asked_;
   app_.clear();
   path_.clear();
   setPassword(false);
@@ -110,21 +109,27 @@ void AccessibleFocus::onOwnerChanged(const QString& name, const QString&, const 
 }
 
 void AccessibleFocus::focused(const QString& app, const QString& path) {
-  app_ = app;
-  path_ = path;
+  // A password field's focus is ended by its own application only: another
+  // sender cannot speak for it, now nor when its answer comes.
+  if (password_ && app != app_) return;
   const quint64 question = ++asked_;
   // Until the role is known the state stays as it was (from one password
-  // field to the next it stays secret); an application that does not
-  // answer counts as no password field, so it cannot stop the counting.
+  // field to the next it stays secret). The object's owner is the sender,
+  // whose own objects its paths name. A question that finds no answer
+  // changes nothing: it can neither end a password field's focus nor keep a
+  // later one from being seen.
   auto m = QDBusMessage::createMethodCall(app, path, QStringLiteral("org.a11y.atspi.Accessible"),
                                           QStringLiteral("GetRole"));
   auto* watcher = new QDBusPendingCallWatcher(a11y_.asyncCall(m, kTimeoutMs), this);
   connect(watcher, &QDBusPendingCallWatcher::finished, this,
-          [this, watcher, question](QDBusPendingCallWatcher*) {
+          [this, watcher, question, app, path](QDBusPendingCallWatcher*) {
             watcher->deleteLater();
             const QDBusPendingReply<uint32_t> role = *watcher;
-            if (question != asked_) return;
-            setPassword(!role.isError() && role.value() == kPasswordTextRole);
+            if (role.isError() || question <= answered_ || (password_ && app != app_)) return;
+            answered_ = question;
+            app_ = app;
+            path_ = path;
+            setPassword(role.value() == kPasswordTextRole);
           });
 }
 

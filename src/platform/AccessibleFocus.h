@@ -6,11 +6,15 @@
 // address comes from org.a11y.Bus (GetAddress) on the session bus, asked only
 // while that service has an owner, so no bus is started for us. On it the
 // watch registers with the AT-SPI registry for focus events (which lets the
-// applications send them) and, for each object that reports it got the focus
-// (object:state-changed:focused, or the focus: event), asks the object's
-// role without blocking. The password state ends when that object reports
-// the focus lost, when its window is deactivated, or when its application
-// leaves the bus. It never switches accessibility on for the desktop:
+// applications send them) and, for each object an application reports
+// focused (object:state-changed:focused, or the focus: event), asks that
+// application, the signal's sender and the object's owner, for the object's
+// role without blocking. Once a password field has the focus only its own
+// application ends that: the field reports the focus lost, the application
+// reports its window deactivated or another object of its own focused and
+// tells its role, or it leaves the bus. Focus signals of any other sender
+// meanwhile, and questions that find no answer, change nothing. It never
+// switches accessibility on for the desktop:
 // applications that do not take part, or a session without the bus, are
 // never secret here and counting goes on as before. Main thread only.
 #pragma once
@@ -44,15 +48,20 @@ class AccessibleFocus : public SecretWitness {
   void join();
   void leave();
   void focused(const QString& app, const QString& path);
-  void lost();  // no object known to have the focus
+  void lost();  // the object with the focus lost it
   void setPassword(bool on);
 
   QDBusConnection session_;
   QString busName_;  // our connection to the accessibility bus, empty when none
   QDBusConnection a11y_{QString()};
-  QString app_;   // bus name and path of the object with the focus
+  // The unique bus name and path of the object that has the focus, as its
+  // owner confirmed; empty when none.
+  QString app_;
   QString path_;
-  quint64 asked_ = 0;  // numbers the role questions; only the latest counts
+  // Numbers the role questions: an answer counts unless one to a later
+  // question has already been taken.
+  quint64 asked_ = 0;
+  quint64 answered_ = 0;
   bool password_ = false;
 };
 
