@@ -6,6 +6,7 @@
 #include "app/Shutdown.h"
 #include "app/SingleInstance.h"
 #include "platform/DetectableAutoRepeat.h"
+#include "platform/DisplayCheck.h"
 #include "platform/Paths.h"
 #include "platform/Theme.h"
 #include "platform/XdgLoginItem.h"
@@ -14,7 +15,14 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv) {
+  // Said in one line, where Qt would abort with advice that misleads.
+  if (const std::optional<std::string> problem = platform::displayProblem()) {
+    std::fprintf(stderr, "%s\n", problem->c_str());
+    return 1;
+  }
   // A long history takes a while to decode: it is read while the toolkit
   // starts, and taken by the store if the file is still the one read.
   StatsFile::readAhead(platform::statsPath());

@@ -34,10 +34,7 @@ class MiniTestE2ETest : public AppE2ETest {
 
   void TearDown() override {
     AppE2ETest::TearDown();
-    if (trayer_.state() != QProcess::NotRunning) {
-      trayer_.kill();
-      trayer_.waitForFinished(5000);
-    }
+    trayer_.end();
   }
 
   // The window's place on the screen, as xdotool reports it.
@@ -81,7 +78,7 @@ class MiniTestE2ETest : public AppE2ETest {
     return true;
   }
 
-  QProcess trayer_;
+  TestProcess trayer_;
 };
 
 TEST_F(MiniTestE2ETest, HotKeyTogglesThePanelUnderTheTrayIconAndATestIsStored) {

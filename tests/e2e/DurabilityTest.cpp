@@ -124,7 +124,7 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
     round.start();
     std::vector<std::pair<qint64, int64_t>> typedBy;  // (ms when a chunk ended, presses so far)
     int64_t typed = 0;
-    QProcess typing;
+    TestProcess typing;
     typing.setProcessEnvironment(s.env());
     bool killed = false, sawSave = false;
     while (!killed) {

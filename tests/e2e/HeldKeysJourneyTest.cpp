@@ -1,9 +1,11 @@
 // Held keys on the real binary: with the X server's auto-repeat on, a letter
-// held for 1.2 to 1.5 seconds in the Speed Test window, and then in the mini
-// test, types it once. Each surface gets 20 holds, each followed by a space,
-// in a 60-second test: one character per hold makes 20 words of 2 typed
+// held for 0.6 to 0.9 seconds in the Speed Test window, and then in the mini
+// test, types it once. Each surface gets 12 holds, each followed by a space,
+// in a 15-second test: one character per hold makes 12 words of 2 typed
 // characters (the letter and the blank), a raw speed of exactly
-// 40 / 5 / 1 = 8 words per minute; a single leaked repeat raises it.
+// 24 / 5 / 0.25 = 19.2 words per minute; a single leaked repeat raises it.
+// The holds take about 11 s: the test is as long as they need, for the
+// journey waits for each test to end.
 #include "JourneyFixture.h"
 
 #include "typing/TestResult.h"
@@ -21,8 +23,8 @@ using e2e::XWindow;
 
 namespace {
 
-// The holds take about 30 s; the test ends 60 s after the first of them.
-constexpr int kResultWait = 90000;
+// The test ends 15 s after the first hold.
+constexpr int kResultWait = 30000;
 
 class HeldKeys : public Journeys {
  protected:
@@ -31,19 +33,19 @@ class HeldKeys : public Journeys {
     Journeys::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     platform::Defaults d(s_->defaultsPath());
-    d.setInteger("testDuration", 60);
-    d.setInteger("miniDuration", 60);
+    d.setInteger("testDuration", 15);
+    d.setInteger("miniDuration", 15);
     noAutomaticMiniTest();
-    // Repeats after 300 ms, 30 a second: a 1.2 s hold sends about 27.
+    // Repeats after 150 ms, 40 a second: a hold sends 18 to 30.
     s_->run("xset", {"r", "on"});
-    s_->run("xset", {"r", "rate", "300", "30"});
+    s_->run("xset", {"r", "rate", "150", "40"});
   }
 
-  // 20 holds of "m" (1.2, 1.3, 1.4, 1.5 s in turn), each followed by a space.
+  // 12 holds of "m" (0.6, 0.7, 0.8, 0.9 s in turn), each followed by a space.
   void holdKeys() {
     QStringList args;
-    for (int i = 0; i < 20; ++i)
-      args << "keydown" << "m" << "sleep" << QString::number(1.2 + 0.1 * (i % 4)) << "keyup"
+    for (int i = 0; i < 12; ++i)
+      args << "keydown" << "m" << "sleep" << QString::number(0.6 + 0.1 * (i % 4)) << "keyup"
            << "m" << "key" << "space" << "sleep" << "0.1";
     s_->xdotool(args, 60000);
   }
@@ -75,8 +77,8 @@ TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
   std::vector<TestResult> r;
   ASSERT_TRUE(waitUntil([&] { return (r = results()).size() == 1; }, kResultWait))
       << "no result in " << e2e::readAll(s_->defaultsPath()).toStdString();
-  EXPECT_EQ(r[0].duration, 60);
-  EXPECT_DOUBLE_EQ(r[0].raw, 8.0) << "repeats typed in the test window";
+  EXPECT_EQ(r[0].duration, 15);
+  EXPECT_DOUBLE_EQ(r[0].raw, 19.2) << "repeats typed in the test window";
   s_->xdotool({"key", "Escape"});
   // The window gone first: the focus it gives back on closing would
   // otherwise reach the panel after it opened, which closes on losing it.
@@ -98,8 +100,8 @@ TEST_F(HeldKeys, AHeldLetterTypesOnceInTheTestWindowAndTheMiniTest) {
   ASSERT_TRUE(waitUntil([&] { return (r = results()).size() == 2; }, kResultWait))
       << "no result in " << e2e::readAll(s_->defaultsPath()).toStdString()
       << (miniKeptFocus ? "" : "; the mini test lost the keyboard focus during the holds");
-  EXPECT_EQ(r[1].duration, 60);
-  EXPECT_DOUBLE_EQ(r[1].raw, 8.0) << "repeats typed in the mini test";
+  EXPECT_EQ(r[1].duration, 15);
+  EXPECT_DOUBLE_EQ(r[1].raw, 19.2) << "repeats typed in the mini test";
   ASSERT_TRUE(s_->signalAndWait(SIGTERM));
 }
 

@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include "support/XConnection.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -29,15 +31,6 @@ namespace {
 // tests/e2e/ below it.
 QString binaryPath() {
   return QDir(QCoreApplication::applicationDirPath() + "/../..").absoluteFilePath("velquist");
-}
-
-void stop(QProcess& p) {
-  if (p.state() == QProcess::NotRunning) return;
-  p.terminate();
-  if (!p.waitForFinished(5000)) {
-    p.kill();
-    p.waitForFinished(5000);
-  }
 }
 
 }  // namespace
@@ -81,11 +74,11 @@ Session::Session() : xvfb_(QSize(1280, 900)) {
 }
 
 Session::~Session() {
-  stop(app_);
-  for (auto& c : clients_) stop(*c);
-  stop(trayer_);
-  stop(notifications_);
-  stop(bus_);
+  app_.end();
+  for (auto& c : clients_) c->end();
+  trayer_.end();
+  notifications_.end();
+  bus_.end();
 }
 
 QProcessEnvironment Session::env() const {
@@ -192,7 +185,7 @@ bool Session::launch(const QStringList& args) {
   app_.setProcessEnvironment(e);
   const std::optional<std::pair<unsigned, unsigned>> user = appUser_;
   const std::optional<unsigned> mask = appUmask_;
-  app_.setChildProcessModifier([user, mask] {
+  app_.setChildSetup([user, mask] {
     if (mask) ::umask(*mask);
     if (user && (::setgroups(0, nullptr) != 0 || ::setgid(user->second) != 0 ||
                  ::setuid(user->first) != 0))
@@ -216,19 +209,15 @@ void Session::kill() {
 }
 
 QString Session::run(const QString& program, const QStringList& args, int ms) const {
-  QProcess p;
+  TestProcess p;
   p.setProcessEnvironment(env());
   p.start(program, args);
-  if (!p.waitForFinished(ms)) {
-    p.kill();
-    p.waitForFinished();
-    return {};
-  }
+  if (!p.waitForFinished(ms)) return {};  // ended with `p`
   return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
 QProcess& Session::spawn(const QString& program, const QStringList& args) {
-  clients_.push_back(std::make_unique<QProcess>());
+  clients_.push_back(std::make_unique<TestProcess>());
   QProcess& p = *clients_.back();
   p.setProcessEnvironment(env());
   p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -239,7 +228,10 @@ QProcess& Session::spawn(const QString& program, const QStringList& args) {
 
 std::vector<XWindow> Session::windows() const {
   std::vector<XWindow> out;
-  Display* d = XOpenDisplay(display_.constData());
+  // Windows come and go during the walk: a request about one that went
+  // away fails, and its fields stay empty.
+  const XConnection connection(display_);
+  Display* d = connection.display();
   if (!d) return out;
   const Window rootWindow = DefaultRootWindow(d);
   std::function<void(Window, bool)> walk = [&](Window w, bool inTray) {
@@ -276,7 +268,6 @@ std::vector<XWindow> Session::windows() const {
     if (children) XFree(children);
   };
   walk(rootWindow, false);
-  XCloseDisplay(d);
   return out;
 }
 
@@ -308,7 +299,8 @@ std::vector<XWindow> Session::appWindowsShown() const {
 }
 
 QByteArray Session::pixelDigest(const XWindow& w) const {
-  Display* d = XOpenDisplay(display_.constData());
+  const XConnection connection(display_);
+  Display* d = connection.display();
   if (!d) return {};
   QByteArray digest;
   if (XImage* image = XGetImage(d, w.id, 0, 0, w.geometry.width(), w.geometry.height(), AllPlanes, ZPixmap)) {
@@ -317,7 +309,6 @@ QByteArray Session::pixelDigest(const XWindow& w) const {
         QCryptographicHash::Sha1);
     XDestroyImage(image);
   }
-  XCloseDisplay(d);
   return digest;
 }
 

@@ -2,7 +2,8 @@
 // (XvfbServer: a free display of its own, never reset), optionally a
 // `trayer` tray and a session bus with a stand-in notification service, a
 // temporary HOME with its own XDG folders, and the real velquist binary
-// started in it. Everything the session starts is ended by its destructor.
+// started in it. Everything the session starts is ended by its destructor,
+// or when the test program ends however it ends (TestProcess).
 //
 // The app is observed from outside only: the files it writes (stats.json,
 // defaults.json, the autostart entry), the X server's view of its windows
@@ -19,6 +20,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "support/TestProcess.h"
 #include "support/XvfbServer.h"
 
 #include <functional>
@@ -132,9 +134,9 @@ class Session {
   QTemporaryDir tmp_;
   QByteArray display_;
   XvfbServer xvfb_;
-  QProcess trayer_, app_, bus_, notifications_;
+  TestProcess trayer_, app_, bus_, notifications_;
   QString busAddress_;
-  std::vector<std::unique_ptr<QProcess>> clients_;
+  std::vector<std::unique_ptr<TestProcess>> clients_;
   std::optional<std::pair<unsigned, unsigned>> appUser_;
   QProcessEnvironment appEnv_;
   std::optional<unsigned> appUmask_;

@@ -2,10 +2,11 @@
 // (`velquist_`) on a private Xvfb, with its home, configuration, data and
 // runtime folders in `dir_` and no session bus (an address where none
 // listens, so that no bus daemon is autolaunched). SetUp skips the test when
-// the binary is not built; TearDown kills the process if it still runs.
+// the binary is not built; TearDown ends the process if it still runs.
 #pragma once
 
 #include "platform/Defaults.h"
+#include "support/TestProcess.h"
 #include "support/XvfbTest.h"
 #include "typing/TestResult.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -28,12 +28,7 @@ class AppE2ETest : public XvfbTest {
     if (!QFileInfo(app_).isExecutable()) GTEST_SKIP() << "velquist is not built";
   }
 
-  void TearDown() override {
-    if (velquist_.state() != QProcess::NotRunning) {
-      velquist_.kill();
-      velquist_.waitForFinished(5000);
-    }
-  }
+  void TearDown() override { velquist_.end(); }
 
   QString defaultsPath() const { return dir_.filePath("config/Velquist/defaults.json"); }
 
@@ -73,5 +68,5 @@ class AppE2ETest : public XvfbTest {
 
   QTemporaryDir dir_;
   QString app_;
-  QProcess velquist_;
+  TestProcess velquist_;
 };

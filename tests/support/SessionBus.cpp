@@ -16,12 +16,6 @@ PrivateSessionBus::PrivateSessionBus() {
   if (out.contains('\n')) address_ = QString::fromUtf8(out.trimmed());
 }
 
-PrivateSessionBus::~PrivateSessionBus() {
-  if (daemon_.state() == QProcess::NotRunning) return;
-  daemon_.kill();
-  daemon_.waitForFinished(5000);
-}
-
 QProcessEnvironment PrivateSessionBus::environment(QProcessEnvironment env) const {
   env.insert("DBUS_SESSION_BUS_ADDRESS", address_);
   return env;

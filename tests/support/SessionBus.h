@@ -9,10 +9,11 @@
 //   calls made on the main thread get their answers.
 #pragma once
 
+#include "support/TestProcess.h"
+
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
@@ -22,13 +23,12 @@
 class PrivateSessionBus {
  public:
   PrivateSessionBus();
-  ~PrivateSessionBus();
   const QString& address() const { return address_; }
   // `env` with this bus as the session bus.
   QProcessEnvironment environment(QProcessEnvironment env) const;
 
  private:
-  QProcess daemon_;
+  TestProcess daemon_;
   QString address_;
 };
 

@@ -1,6 +1,6 @@
 // XvfbServer: a private X server for end-to-end tests, on a display chosen by
 // the server itself (-displayfd) so that parallel tests never share one;
-// ended with the object.
+// ended with the object, or with the test program however it ends.
 //
 // The server takes connections once it has named its display (it listens
 // before it writes the number). It runs with -noreset: by default an X
@@ -10,9 +10,10 @@
 // xdotool), so without it any start of a client could be refused.
 #pragma once
 
+#include "support/TestProcess.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
@@ -34,13 +35,7 @@ class XvfbServer {
   }
   ~XvfbServer() { stop(); }
   // SIGTERM, so that the server removes its lock file and socket.
-  void stop() {
-    if (process_.state() == QProcess::NotRunning) return;
-    process_.terminate();
-    if (process_.waitForFinished(5000)) return;
-    process_.kill();
-    process_.waitForFinished(5000);
-  }
+  void stop() { process_.end(); }
   const QByteArray& display() const { return display_; }
 
   // The environment of an X client of this display.
@@ -52,7 +47,7 @@ class XvfbServer {
 
   // Runs an X client on this display to its end.
   bool run(const QString& program, const QStringList& args) const {
-    QProcess p;
+    TestProcess p;
     p.setProcessEnvironment(environment());
     p.start(program, args);
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
@@ -61,18 +56,14 @@ class XvfbServer {
   // Runs an X client on this display and returns what it printed, trimmed;
   // empty when it has not ended within `timeoutMs` (it is killed then).
   QString output(const QString& program, const QStringList& args, int timeoutMs = 20000) const {
-    QProcess p;
+    TestProcess p;
     p.setProcessEnvironment(environment());
     p.start(program, args);
-    if (!p.waitForFinished(timeoutMs)) {
-      p.kill();
-      p.waitForFinished();
-      return {};
-    }
+    if (!p.waitForFinished(timeoutMs)) return {};  // ended with `p`
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
   }
 
  private:
-  QProcess process_;
+  TestProcess process_{SIGTERM};
   QByteArray display_;
 };
