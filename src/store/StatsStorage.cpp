@@ -237,10 +237,13 @@ bool StatsStorage::removeJournals() {
 
 StatsStorage::Result StatsStorage::writeWhole(const std::map<QString, Day>& days) {
   platform::makePrivateFolder(QFileInfo(file_.path()).absolutePath());
-  // The journal first, holding every record the new stats.json will hold:
-  // whichever stats.json a crash leaves, the journal is not older. When it
-  // cannot be written, stats.json still carries everything.
-  if (!journalKeys_.empty()) writeJournal(days, journalKeys_, {});
+  // A journal on disk is written first, holding every record the new
+  // stats.json will hold: whichever stats.json a crash leaves, the journal
+  // is not older. (None on disk, none is made: an older-layout stats.json,
+  // whose record is filed under the day it is read, would count it twice.)
+  // When it cannot be written, stats.json still carries everything.
+  if (!journalKeys_.empty() && (sideOnDisk_ || QFileInfo::exists(journalPath_)))
+    writeJournal(days, journalKeys_, {});
   const Result r = writeStats(days);
   if (r.kind != StatsFile::Saved::written) return r;
   fullWriteDue_ = false;

@@ -15,11 +15,11 @@
 // Invariant: the journals on disk always hold the latest written record of
 // every day that stats.json on disk may lack, and never a record older than
 // stats.json's. Every write of stats.json whole (a fold, the quit, the save
-// that rewrites a missing file) first writes the journal of everything
-// changed so far, so whichever stats.json a crash leaves (old or new), the
-// journal's records are not older than it; the journal drops a day only
-// after the write that holds it is durable, and is removed only after
-// stats.json is.
+// that rewrites a missing file) first writes the journal on disk with
+// everything changed so far, so whichever stats.json a crash leaves (old or
+// new), the journal's records are not older than it; the journal drops a
+// day only after the write that holds it is durable, and is removed only
+// after stats.json is.
 //
 // The second journal, "stats.json.journal.2", is read after the first and
 // written only when the first cannot be: while it cannot be read (a disk
