@@ -93,15 +93,8 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
   s.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
   s.setAppEnv("VELQUIST_FAULT_SLOW_SYNC", "200");
   s.startTray();
-  s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
-  std::optional<XWindow> entry;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (const XWindow& w : s.windows())
-          if (w.title == "Text Entry" && w.viewable) entry = w;
-        return entry.has_value();
-      },
-      10000));
+  const std::optional<XWindow> entry = s.openTextEntry();
+  ASSERT_TRUE(entry) << "the text-entry window did not show";
 
   // The save period, and what a save and the delivery of a key may add on a
   // busy machine.
@@ -225,15 +218,8 @@ TEST(Durability, KilledBetweenTheStepsOfQuittingNothingIsRolledBack) {
     s.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
     s.setAppEnv("VELQUIST_FAULT_STOP", "stats.json:" + stopping);
     s.startTray();
-    s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
-    std::optional<XWindow> entry;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          for (const XWindow& w : s.windows())
-            if (w.title == "Text Entry" && w.viewable) entry = w;
-          return entry.has_value();
-        },
-        10000));
+    const std::optional<XWindow> entry = s.openTextEntry();
+    ASSERT_TRUE(entry) << "the text-entry window did not show";
     ASSERT_TRUE(s.launch({platform::kLoginMarker}));
     ASSERT_TRUE(waitUntil([&] { return s.trayIcon().has_value(); }, 15000));
     QThread::msleep(300);

@@ -7,7 +7,6 @@
 #include "platform/Defaults.h"
 #include "platform/XdgLoginItem.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -106,15 +105,8 @@ TEST_F(Failures, ASettingsFileJustUnderTheCapCostsNoTypedKeys) {
   ASSERT_LE(json.size(), platform::Defaults::kLargestFile);
   e2e::writeFile(s.defaultsPath(), json);
   s.startTray();
-  s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
-  std::optional<e2e::XWindow> entry;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (const e2e::XWindow& w : s.windows())
-          if (w.title == "Text Entry" && w.viewable) entry = w;
-        return entry.has_value();
-      },
-      10000));
+  const std::optional<e2e::XWindow> entry = s.openTextEntry();
+  ASSERT_TRUE(entry) << "the text-entry window did not show";
   ASSERT_TRUE(s.launch({platform::kLoginMarker}));
   ASSERT_TRUE(waitUntil([&] { return s.trayIcon().has_value(); }, 15000));
   QThread::msleep(300);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,11 +33,13 @@ struct Row {
   Kind kind;
 };
 
-std::string rowName(const ::testing::TestParamInfo<Row>& info) {
+std::string describe(const Row& row) {
   const char* which[] = {"Statistics", "Journal", "Settings"};
   const char* kind[] = {"Fifo", "LinkToDevZero", "Folder", "Sparse2GB"};
-  return std::string(which[static_cast<int>(info.param.which)]) + kind[static_cast<int>(info.param.kind)];
+  return std::string(which[static_cast<int>(row.which)]) + kind[static_cast<int>(row.kind)];
 }
+std::string rowName(const ::testing::TestParamInfo<Row>& info) { return describe(info.param); }
+void PrintTo(const Row& row, std::ostream* os) { *os << describe(row); }
 
 // Peak resident memory of a process in kB (VmHWM), 0 when unknown.
 long peakKb(qint64 pid) {
@@ -98,15 +99,8 @@ TEST_P(OddFiles, TheAppStartsCountsSetsTheThingAsideAndTells) {
   }
 
   s.startTray();
-  s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
-  std::optional<XWindow> entry;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (const XWindow& w : s.windows())
-          if (w.title == "Text Entry" && w.viewable) entry = w;
-        return entry.has_value();
-      },
-      10000));
+  const std::optional<XWindow> entry = s.openTextEntry();
+  ASSERT_TRUE(entry) << "the text-entry window did not show";
   ASSERT_TRUE(s.launch());
   ASSERT_TRUE(waitUntil([&] { return s.trayIcon().has_value(); }, 15000))
       << "no tray icon: the app did not start";
@@ -146,7 +140,9 @@ TEST_P(OddFiles, TheAppStartsCountsSetsTheThingAsideAndTells) {
   EXPECT_EQ(today.words.count("odd"), 1);
   EXPECT_EQ(today.words.count("files"), 1);
   EXPECT_EQ(today.total, 10);
-  if (row.which == Which::journal) EXPECT_EQ(days->at("2021-05-04"), earlierDay());
+  if (row.which == Which::journal) {
+    EXPECT_EQ(days->at("2021-05-04"), earlierDay());
+  }
 }
 
 std::vector<Row> rows() {

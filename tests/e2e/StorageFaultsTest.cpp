@@ -84,14 +84,8 @@ class StorageFaults : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return s_.dashboard().has_value(); }, 15000))
         << "no dashboard: the app did not come up";
     if (!entry_) {
-      s_.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s_.home() + "/typed.txt"});
-      ASSERT_TRUE(waitUntil(
-          [&] {
-            for (const XWindow& w : s_.windows())
-              if (w.title == "Text Entry" && w.viewable) entry_ = w;
-            return entry_.has_value();
-          },
-          10000));
+      entry_ = s_.openTextEntry();
+      ASSERT_TRUE(entry_) << "the text-entry window did not show";
     }
   }
   void type(const QString& text) {

@@ -165,7 +165,9 @@ TEST_F(DefaultsTest, UnreadableFileIsSetAsideBeforeTheFirstWriteAndSaysWhere) {
       QFile f(path());
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write(c.bytes);
-      if (c.paddedTo) ASSERT_TRUE(f.resize(c.paddedTo));
+      if (c.paddedTo) {
+        ASSERT_TRUE(f.resize(c.paddedTo));
+      }
     }
     platform::Defaults d(path());
     QSignalSpy told(&d, &platform::Defaults::fileSetAside);

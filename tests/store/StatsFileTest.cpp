@@ -470,7 +470,9 @@ TEST_F(StatsFileTest, WhatCannotBeReadIsSetAsideByTheLoad) {
     EXPECT_EQ(kept.isSymLink(), wasLink);
     EXPECT_EQ(kept.isDir(), wasDir);
     EXPECT_EQ(kept.size(), size);
-    if (!c.bytes.isNull()) EXPECT_EQ(readAll(aside), c.bytes);
+    if (!c.bytes.isNull()) {
+      EXPECT_EQ(readAll(aside), c.bytes);
+    }
     ASSERT_EQ(file.save({{u"2024-03-07"_qs, Day()}}), StatsFile::Saved::written);
     EXPECT_TRUE(StatsFile::decodeSaved(readAll(path())));
     EXPECT_TRUE(file.takeSetAside().isEmpty()) << "set aside once only";

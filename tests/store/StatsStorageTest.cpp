@@ -201,7 +201,9 @@ TEST_F(StatsStorageTest, AnUnreadableJournalIsSetAsideByTheLoad) {
     ASSERT_EQ(aside.count(), 1) << "told at start";
     const QString path = aside.at(0).at(0).toString();
     EXPECT_TRUE(path.startsWith(journal() + ".unreadable-")) << path.toStdString();
-    if (std::string_view(c.name) == "damaged") EXPECT_EQ(readAll(path), damaged);
+    if (std::string_view(c.name) == "damaged") {
+      EXPECT_EQ(readAll(path), damaged);
+    }
     days[kToday].add(typed(1, "hi"));
     storage.markChanged(kToday);
     ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
