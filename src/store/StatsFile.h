@@ -28,7 +28,8 @@
 //
 // The journal codec lives here too: {"days": {records that replace the
 // stored ones}, "added": {records to add to the stored ones}}; "added" is
-// written only while stats.json cannot be read (see StatsStorage).
+// written only while stats.json or the journal cannot be read (see
+// StatsStorage).
 // One thread at a time per object; write() and the codec are free functions
 // of their arguments and may run on any thread.
 #pragma once
