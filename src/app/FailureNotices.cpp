@@ -24,6 +24,12 @@ void FailureNotices::statsFileLeftInPlace(const QString& path) {
             .arg(path));
 }
 
+void FailureNotices::statsFileWrittenAgain(const QString& path) {
+  tell_(QStringLiteral("Your statistics file %1 was removed while Velquist was running. Velquist "
+                       "wrote it again with all your statistics.")
+            .arg(path));
+}
+
 void FailureNotices::settingsFileSetAside(const QString& path) {
   tell_(QStringLiteral("Velquist could not read its settings file and kept it aside as %1. "
                        "It goes on with the default settings.")

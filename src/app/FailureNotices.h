@@ -10,6 +10,8 @@
 //   be read and was kept aside: every time, naming where it was kept.
 // - the statistics file could not be read for now and was left in place:
 //   every time, naming it.
+// - the statistics file was removed while Velquist ran (with its folder,
+//   perhaps) and was written again whole: every time, naming it.
 // - a stored mini test shortcut had no Ctrl, Alt or Super key and ⌃⌥T took
 //   its place: once, at the launch that replaced (and so overwrote) it.
 // - the mini test shortcut cannot be had (the desktop or another program
@@ -33,6 +35,7 @@ class FailureNotices {
   void saveProblemIs(const QString& problem);
   void statsFileSetAside(const QString& path);
   void statsFileLeftInPlace(const QString& path);
+  void statsFileWrittenAgain(const QString& path);
   void settingsFileSetAside(const QString& path);
   // The list was kept under `key` in the settings file at `settingsPath`.
   void resultsSetAside(const QString& key, const QString& settingsPath);

@@ -85,6 +85,8 @@ void MyApp::watchModels() {
           [this](const QString& path) { notices_->statsFileSetAside(path); });
   connect(&store, &Store::statsFileLeftInPlace, this,
           [this](const QString& path) { notices_->statsFileLeftInPlace(path); });
+  connect(&store, &Store::statsFileWrittenAgain, this,
+          [this](const QString& path) { notices_->statsFileWrittenAgain(path); });
   problem();
 }
 

@@ -23,9 +23,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
   }
-  // A long history takes a while to decode: it is read while the toolkit
-  // starts, and taken by the store if the file is still the one read.
-  StatsFile::readAhead(platform::statsPath());
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velquist"));
@@ -37,6 +34,10 @@ int main(int argc, char** argv) {
 
   SingleInstance instance(SingleInstance::defaultFolder());
   if (!instance.claim()) return 0;
+  // A long history takes a while to decode: it is read while the app is
+  // built, and taken by the store if the file is still the one read. Only
+  // the one instance touches the files.
+  StatsFile::readAhead(platform::statsPath());
 
   MyApp myApp;
   QObject::connect(&instance, &SingleInstance::activationRequested, &myApp, &MyApp::showDashboard);

@@ -9,7 +9,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // File form: one JSON object, key -> a one-member object whose name is the
 // value's type, so that types survive the round trip exactly:
@@ -65,18 +67,19 @@ QJsonValue encodeValue(const DefaultsValue& v) {
 
 enum class Read { missing, ok, unreadable };
 
-// Far beyond any real domain (300 test results and every setting take well
-// under 100 KB): a larger file is not decoded, which would take gigabytes
-// and seconds, but read as unreadable.
-constexpr qint64 kLargestFile = 16 * 1024 * 1024;
-
 Read readFile(const QString& path, std::map<QString, DefaultsValue>& out) {
-  QFile file(path);
-  if (!file.exists()) return Read::missing;
-  if (!file.open(QIODevice::ReadOnly)) return Read::unreadable;
-  if (file.size() > kLargestFile) return Read::unreadable;
+  const OpenedToRead opened = openToRead(path);
+  if (opened.error == ENOENT) return Read::missing;
+  if (opened.error != 0) return Read::unreadable;
+  QFile file;
+  if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(opened.fd);
+    return Read::unreadable;
+  }
+  if (opened.st.st_size > Defaults::kLargestFile) return Read::unreadable;
+  const QByteArray bytes = file.read(opened.st.st_size);
   QJsonParseError error;
-  const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
   if (error.error != QJsonParseError::NoError || !doc.isObject()) return Read::unreadable;
   const QJsonObject root = doc.object();
   for (auto it = root.begin(); it != root.end(); ++it) {

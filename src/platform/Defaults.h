@@ -28,9 +28,16 @@ class Defaults : public QObject {
   Q_OBJECT
  public:
   // The domain stored in `filePath`. A missing or unreadable file reads as an
-  // empty domain; an unreadable one (it does not decode, or it is over 16 MB
-  // and so is not even read) is set aside before the first write.
+  // empty domain; an unreadable one (it does not decode, or it is over
+  // kLargestFile or no regular file, and so is not even read) is set aside
+  // before the first write.
   explicit Defaults(QString filePath, QObject* parent = nullptr);
+
+  // Beyond any real domain (300 test results and every setting take about
+  // 64 KB, twice that with a list kept aside): a larger file is not read,
+  // which would cost memory and, on every later write, main-thread time that
+  // keys typed meanwhile would wait for, but counts as unreadable.
+  static constexpr qint64 kLargestFile = 256 * 1024;  // bytes
 
   // The standard domain "Velquist" under $XDG_CONFIG_HOME (default ~/.config).
   static Defaults& standard();

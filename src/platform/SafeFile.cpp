@@ -13,6 +13,8 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -117,12 +119,52 @@ bool removeFile(const QString& path) {
   return true;
 }
 
+bool moveFile(const QString& from, const QString& to) {
+  const QByteArray target = QFile::encodeName(to);
+  if (::rename(QFile::encodeName(from).constData(), target.constData()) != 0) return false;
+  syncFolder(target);
+  return true;
+}
+
 void removeStaleTemporaries(const QString& path) {
   const QFileInfo info(path);
   const QString pattern = info.fileName() + ".tmp-??????";
   QDir dir = info.dir();
   for (const QString& name : dir.entryList({pattern}, QDir::Files | QDir::Hidden | QDir::System))
     dir.remove(name);
+}
+
+OpenedToRead openToRead(const QString& path) {
+  OpenedToRead out;
+  const QByteArray name = QFile::encodeName(path);
+  // Looked at first, so that a device is not even opened; checked again on
+  // what was opened, which may have been put there in between (the open
+  // does not block on a FIFO either way).
+  auto notAFile = [&out] {
+    out.notAFile = true;
+    out.error = EINVAL;
+    return out;
+  };
+  if (::stat(name.constData(), &out.st) != 0) {
+    out.error = errno;
+    return out;
+  }
+  if (!S_ISREG(out.st.st_mode)) return notAFile();
+  out.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (out.fd < 0) {
+    out.error = errno;
+    return out;
+  }
+  if (::fstat(out.fd, &out.st) != 0) {
+    out.error = errno;
+    ::close(std::exchange(out.fd, -1));
+    return out;
+  }
+  if (!S_ISREG(out.st.st_mode)) {
+    ::close(std::exchange(out.fd, -1));
+    return notAFile();
+  }
+  return out;
 }
 
 QString setAside(const QString& path) {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -643,23 +642,39 @@ bool readSlices(int fd, char* out, qsizetype size, size_t threads, int* error) {
   return *error == 0 && !shrank.load();
 }
 
-// Reads the bytes of a whole file. Missing: ENOENT in `error`.
+// Reads the bytes of a whole file. Missing: ENOENT in `error`; something
+// other than a regular file there: `notAFile`.
 struct FileBytes {
   QByteArray bytes;
   int error = 0;
+  bool notAFile = false;
 };
 FileBytes readWhole(int fd);
 FileBytes readWhole(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {{}, errno};
-  return readWhole(fd);
+  const platform::OpenedToRead file = platform::openToRead(path);
+  if (file.error != 0) return {{}, file.error, file.notAFile};
+  return readWhole(file.fd);
 }
-// Reads from the start of `fd` to its end, and closes it.
+// Reads `fd`, a regular file, from its start to the size it has now, and
+// closes it. A file that grows meanwhile is being written by someone: EAGAIN.
+// A document of ours opens with '{' after any whitespace; a file that does
+// not (a sparse file of zeros, something else) is not read past its first
+// block, which is all the decoders need to refuse it.
 FileBytes readWhole(int fd) {
   FileBytes out;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
     out.error = errno;
+    ::close(fd);
+    return out;
+  }
+  char head[4096];
+  const ssize_t headSize =
+      ::pread(fd, head, static_cast<size_t>(std::min<off_t>(st.st_size, sizeof head)), 0);
+  const std::string_view start(head, static_cast<size_t>(std::max<ssize_t>(headSize, 0)));
+  const size_t opening = start.find_first_not_of(" \t\n\r");
+  if (opening != std::string_view::npos && start[opening] != '{') {
+    out.bytes = QByteArray(start.data(), static_cast<qsizetype>(start.size()));
     ::close(fd);
     return out;
   }
@@ -672,17 +687,18 @@ FileBytes readWhole(int fd) {
       out.error = errno;
     if (got > 0 && ::lseek(fd, got, SEEK_SET) != got) out.error = errno;
   }
-  while (out.error == 0) {
-    if (got == out.bytes.size()) out.bytes.resize(got + 65536);  // grew while read
+  while (out.error == 0 && got < out.bytes.size()) {
     const ssize_t n = ::read(fd, out.bytes.data() + got, static_cast<size_t>(out.bytes.size() - got));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.error = errno;
       break;
     }
-    if (n == 0) break;
+    if (n == 0) break;  // shrank
     got += n;
   }
+  char more;
+  if (out.error == 0 && got == out.bytes.size() && ::read(fd, &more, 1) > 0) out.error = EAGAIN;
   ::close(fd);
   out.bytes.resize(got);
   if (out.error != 0) out.bytes.clear();
@@ -710,25 +726,52 @@ struct FileIdentity {
   }
 };
 
+// What reading stats.json found; an old-layout record is filed under its
+// day by load().
+struct StatsRead {
+  StatsFile::Loaded status = StatsFile::Loaded::missing;
+  std::map<QString, Day> days;  // the current layout
+  std::optional<Day> old;       // the older layout's record
+  int error = 0;
+};
+StatsRead decodeStats(const FileBytes& file) {
+  StatsRead out;
+  out.error = file.error;
+  if (file.error == ENOENT) return out;
+  if (file.error == 0) {
+    if (auto days = StatsFile::decodeSaved(file.bytes)) {
+      out.status = StatsFile::Loaded::current;
+      out.days = std::move(*days);
+    } else if ((out.old = StatsFile::decodeOld(file.bytes))) {
+      out.status = StatsFile::Loaded::old;
+    } else {
+      out.status = StatsFile::Loaded::unreadable;
+    }
+  } else {
+    out.status = file.notAFile || deniedToUs(file.error) ? StatsFile::Loaded::unreadable
+                                                          : StatsFile::Loaded::unavailable;
+  }
+  return out;
+}
+
 // The one read-ahead of the process (see StatsFile::readAhead). Its thread
-// is detached and owns the promise of `days`: a process that exits without
-// loading (a second instance) does not wait for it.
-using ReadRecords = std::optional<std::map<QString, Day>>;  // in the current layout only
+// is detached and owns the promise of what it read: a process that exits
+// without loading (a second instance) does not wait for it.
 struct ReadAhead {
   QString path;
   std::optional<FileIdentity> identity;
-  std::future<ReadRecords> days;
+  std::future<StatsRead> read;
 
   static ReadAhead& shared() {
     static ReadAhead readAhead;
     return readAhead;
   }
 
-  // The records read ahead of `path` when the file there is still the one
-  // read, once; else none.
-  ReadRecords take(const QString& wanted) {
-    if (!days.valid()) return std::nullopt;
-    ReadRecords out = days.get();
+  // What was read ahead of `path` when the file there is still the one
+  // read, once; else nothing.
+  std::optional<StatsRead> take(const QString& wanted) {
+    if (!read.valid()) return std::nullopt;
+    StatsRead out = read.get();
     struct stat st {};
     if (wanted != path || ::stat(QFile::encodeName(wanted).constData(), &st) != 0 ||
         !(FileIdentity(st) == *identity))
@@ -932,70 +975,53 @@ StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
 
 void StatsFile::readAhead(const QString& path) {
   ReadAhead& r = ReadAhead::shared();
-  if (r.days.valid()) r.days.get();
+  if (r.read.valid()) r.read.get();
   r.identity.reset();
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (fd < 0) return;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return;
-  }
+  // Nothing to read ahead when it does not open as a file: load() finds the
+  // same at no cost.
+  const platform::OpenedToRead file = platform::openToRead(path);
+  if (file.error != 0) return;
   r.path = path;
-  r.identity.emplace(st);
-  std::promise<ReadRecords> promise;
-  r.days = promise.get_future();
-  std::thread([fd, promise = std::move(promise)]() mutable {
-    const FileBytes file = readWhole(fd);
-    promise.set_value(file.error == 0 ? decodeSaved(file.bytes) : std::nullopt);
+  r.identity.emplace(file.st);
+  std::promise<StatsRead> promise;
+  r.read = promise.get_future();
+  std::thread([fd = file.fd, promise = std::move(promise)]() mutable {
+    promise.set_value(decodeStats(readWhole(fd)));
   }).detach();
 }
 
 StatsFile::LoadResult StatsFile::load(double now) {
   setAsideFirst_ = false;
   platform::removeStaleTemporaries(path_);
-  LoadResult result;
-  if (auto days = ReadAhead::shared().take(path_)) {
-    result.status = Loaded::current;
-    result.days = std::move(*days);
-    return result;
+  std::optional<StatsRead> read = ReadAhead::shared().take(path_);
+  if (!read) read = decodeStats(readWhole(path_));
+  LoadResult result{read->status, std::move(read->days), read->error};
+  if (read->old && read->old->total > 0) result.days.emplace(daykey::at(now), std::move(*read->old));
+  if (result.status == Loaded::unreadable) {
+    // Kept aside at once, so that the user is told at start; when it cannot
+    // be moved now, the next save tries again and writes nothing until then.
+    setAsideFirst_ = true;
+    moveAside();
   }
-  const FileBytes file = readWhole(path_);
-  result.error = file.error;
-  if (file.error == ENOENT) return result;
-  if (file.error == 0) {
-    if (auto days = decodeSaved(file.bytes)) {
-      result.status = Loaded::current;
-      result.days = std::move(*days);
-      return result;
-    }
-    if (auto old = decodeOld(file.bytes)) {
-      result.status = Loaded::old;
-      if (old->total > 0) result.days.emplace(daykey::at(now), std::move(*old));
-      return result;
-    }
-  } else if (!deniedToUs(file.error)) {
-    result.status = Loaded::unavailable;
-    return result;
-  }
-  result.status = Loaded::unreadable;
-  setAsideFirst_ = true;
   return result;
 }
 
+bool StatsFile::moveAside() {
+  if (QFileInfo::exists(path_)) {
+    const QString aside = platform::setAside(path_);
+    if (aside.isEmpty()) return false;
+    setAsidePath_ = aside;
+  }
+  setAsideFirst_ = false;
+  return true;
+}
+
 StatsFile::Saved StatsFile::save(const std::map<QString, Day>& days, int* error) {
-  if (setAsideFirst_) {
-    // Never replace a file we could not read: move it aside first, and if
-    // that fails, write nothing.
-    if (QFileInfo::exists(path_)) {
-      const QString aside = platform::setAside(path_);
-      if (aside.isEmpty()) {
-        if (error) *error = errno;
-        return Saved::writeFailed;
-      }
-      setAsidePath_ = aside;
-    }
-    setAsideFirst_ = false;
+  // Never replace a file we could not read: move it aside first, and if
+  // that fails, write nothing.
+  if (setAsideFirst_ && !moveAside()) {
+    if (error) *error = errno;
+    return Saved::writeFailed;
   }
   return write(path_, days, error);
 }
@@ -1014,7 +1040,7 @@ StatsFile::JournalLoad StatsFile::loadJournal(const QString& path) {
       out.status = Loaded::unreadable;
     }
   } else {
-    out.status = deniedToUs(file.error) ? Loaded::unreadable : Loaded::unavailable;
+    out.status = file.notAFile || deniedToUs(file.error) ? Loaded::unreadable : Loaded::unavailable;
   }
   return out;
 }

@@ -16,16 +16,20 @@
 // Data safety: a save streams the document to a temporary file in the same
 // folder, fsyncs it, renames it over stats.json and fsyncs the folder (file
 // 0600, folder 0700), so a crash never leaves a half-written file nor undoes
-// a save. A file that was read whole and decodes in neither layout, or that
-// we may not read at all (EACCES), is renamed aside to
-// "stats.json.unreadable-yyyyMMdd-HHmmss" by the first save after the load
-// that found it, never overwritten. A file that exists but cannot be read
-// right now (EIO, EMFILE, ENOMEM…) loads as `unavailable`: the caller must
-// not replace it until it reads.
+// a save. A file that decodes in neither layout, that we may not read at all
+// (EACCES), or that is not a regular file (a FIFO, device or folder: never
+// read, so that nothing blocks or reads without end) is renamed aside to
+// "stats.json.unreadable-yyyyMMdd-HHmmss" by the load that found it (or,
+// when it cannot be renamed then, by the next save, which writes nothing
+// until it is), never overwritten. A file that exists but cannot be read
+// right now (EIO, EMFILE, ENOMEM…, or growing while read) loads as
+// `unavailable`: the caller must not replace it until it reads. A file is
+// read once, up to the size it has when opened.
 //
 // The journal codec lives here too: {"days": {records that replace the
 // stored ones}, "added": {records to add to the stored ones}}; "added" is
-// written only while stats.json cannot be read (see StatsStorage).
+// written only while stats.json or the journal cannot be read (see
+// StatsStorage).
 // One thread at a time per object; write() and the codec are free functions
 // of their arguments and may run on any thread.
 #pragma once
@@ -48,8 +52,8 @@ class StatsFile {
     missing,      // no file: empty statistics
     current,      // the current layout
     old,          // the older layout (days empty when its total was <= 0)
-    unreadable,   // read whole but in neither layout, or not ours to read:
-                  // empty; set aside by the next save
+    unreadable,   // in neither layout, not ours to read or not a file:
+                  // empty; set aside (see takeSetAside)
     unavailable,  // exists but could not be read now: empty; left in place
   };
   struct LoadResult {
@@ -61,14 +65,12 @@ class StatsFile {
   // decoded). `now` (seconds since 1970) files an old-layout record under its
   // local day key.
   LoadResult load(double now);
-  // Reading ahead, at launch while the toolkit starts: opens `path` now and
+  // Reading ahead, at launch while the app is built: opens `path` now and
   // reads and decodes it on a thread of its own. The next load() of the same
-  // path waits for it and takes its records when they decoded in the current
-  // layout and the path still names the file opened here (same device,
-  // inode, size, modification and change times); else it reads the file
-  // itself, so a file replaced or changed meanwhile is read as it is now.
-  // Changes nothing on disk; a process that exits without loading (a second
-  // instance) does not wait for it.
+  // path waits for it and takes what it found when the path still names the
+  // file opened here (same device, inode, size, modification and change
+  // times); else it reads the file itself, so a file replaced or changed
+  // meanwhile is read as it is now. Changes nothing on disk.
   static void readAhead(const QString& path);
 
   enum class Saved {
@@ -77,11 +79,11 @@ class StatsFile {
                      // nothing written, the file is left as it was
     writeFailed,     // the folder or file could not be written (*error: errno)
   };
-  // Sets an unreadable file aside first (when the last load found one), then
-  // writes the whole document.
+  // Sets an unreadable file aside first (when the last load found one and
+  // could not), then writes the whole document.
   Saved save(const std::map<QString, Day>& days, int* error = nullptr);
-  // Where the last save set the unreadable file aside; empty when it did not.
-  // Cleared by the call.
+  // Where the last load or save set the unreadable file aside; empty when
+  // it did not. Cleared by the call.
   QString takeSetAside();
   // Writes the whole document to `path`, streamed; nothing set aside.
   static Saved write(const QString& path, const std::map<QString, Day>& days, int* error = nullptr);
@@ -105,9 +107,9 @@ class StatsFile {
   static QByteArray encodeJournal(const std::map<QString, Day>& days, const std::set<QString>& keys,
                                   const std::map<QString, Day>& added);  // empty on failure
   static std::optional<JournalRecords> decodeJournal(const QByteArray& json);
-  // Reads a journal file: missing, current, unreadable (damaged or not ours:
-  // to be set aside) or unavailable (left in place). Also removes the
-  // temporary files of journal writes cut short.
+  // Reads a journal file: missing, current, unreadable (damaged, not ours or
+  // not a file: to be set aside) or unavailable (left in place). Also
+  // removes the temporary files of journal writes cut short.
   struct JournalLoad {
     Loaded status = Loaded::missing;
     JournalRecords records;
@@ -118,6 +120,10 @@ class StatsFile {
   static void applyJournal(std::map<QString, Day>& days, JournalRecords journal);
 
  private:
+  // Renames the unreadable file aside (also when it is not there any more);
+  // false, with errno, when it cannot.
+  bool moveAside();
+
   QString path_;
   bool setAsideFirst_ = false;
   QString setAsidePath_;

@@ -84,6 +84,11 @@ QString saveProblemText(int error) {
       return QStringLiteral(
           "Velquist could not save your statistics: their folder is read-only or not yours to write. "
           "Counting goes on; they will be saved when it can be written again.");
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral(
+          "Velquist could not save your statistics: their folder was removed and could not be made "
+          "again. Counting goes on; they will be saved when it can be made.");
     default:
       return QStringLiteral(
           "Velquist could not save your statistics: the disk reported an error. Counting goes on; they "
@@ -108,6 +113,7 @@ Store::Store(Services services, QObject* parent)
   // Loading leaves the store clean: an unchanged store never rewrites the file.
   connect(storage_.get(), &StatsStorage::setAside, this, &Store::statsFileSetAside);
   connect(storage_.get(), &StatsStorage::leftInPlace, this, &Store::statsFileLeftInPlace);
+  connect(storage_.get(), &StatsStorage::writtenAgain, this, &Store::statsFileWrittenAgain);
   days_ = storage_->load(services_.clock->now());
 
   services_.tap->setHandler([this](const platform::KeyEvent& e) {

@@ -150,6 +150,9 @@ class Store : public QObject {
   // error) was left in place at `path`; counting goes on and its records are
   // merged in once it reads again. Emitted once per episode.
   void statsFileLeftInPlace(const QString& path);
+  // The statistics file at `path` was removed while the app ran (with its
+  // folder, perhaps) and has been written again with every record.
+  void statsFileWrittenAgain(const QString& path);
 
  private:
   Services services_;

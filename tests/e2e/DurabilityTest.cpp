@@ -9,6 +9,7 @@
 #include "platform/Defaults.h"
 #include "platform/XdgLoginItem.h"
 #include "store/StatsFile.h"
+#include "store/StatsStorage.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -57,6 +58,15 @@ std::map<QString, Day> earlierYear() {
   return days;
 }
 
+// The state letter of a process (R, S, T for stopped…), or 0 when it is gone.
+char processState(pid_t pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray line = f.readAll();
+  const qsizetype close = line.lastIndexOf(')');
+  return close > 0 && close + 2 < line.size() ? line[close + 2] : 0;
+}
+
 // New temporary files of `pattern` in `dir`, not among `stale`.
 bool newTemporary(const QString& dir, const QString& pattern, const QStringList& stale) {
   for (const QString& f : QDir(dir).entryList({pattern}, QDir::Files))
@@ -83,15 +93,8 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
   s.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
   s.setAppEnv("VELQUIST_FAULT_SLOW_SYNC", "200");
   s.startTray();
-  s.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s.home() + "/typed.txt"});
-  std::optional<XWindow> entry;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (const XWindow& w : s.windows())
-          if (w.title == "Text Entry" && w.viewable) entry = w;
-        return entry.has_value();
-      },
-      10000));
+  const std::optional<XWindow> entry = s.openTextEntry();
+  ASSERT_TRUE(entry) << "the text-entry window did not show";
 
   // The save period, and what a save and the delivery of a key may add on a
   // busy machine.
@@ -190,6 +193,68 @@ TEST(Durability, KilledAtAnyMomentTheFileDecodesAndLosesAtMostTheLastFiveSeconds
   EXPECT_GE(rounds, 4);
   EXPECT_GE(killsInSave, 1) << "no kill landed inside a save";
   EXPECT_GE(killsInFold, 1) << "no kill landed inside a fold";
+}
+
+// Quitting writes the journal, then stats.json whole, then removes the
+// journal. Killed right after any of these steps, with changes made since the
+// last 5-second save, the files read back (by the app's own reader) with
+// every key typed, and no older journal record over a newer stats.json.
+TEST(Durability, KilledBetweenTheStepsOfQuittingNothingIsRolledBack) {
+  const QString missing = e2e::missingTools(true);
+  if (!missing.isEmpty()) GTEST_SKIP() << "missing: " << missing.toStdString();
+  const std::map<QString, Day> earlier = earlierYear();
+  const struct {
+    const char* after;
+    int stops;  // how many renames and removals of the statistics files go before the kill
+  } steps[] = {{"the journal is written", 1}, {"stats.json is written", 2}, {"the journal is removed", 3}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string("killed after ") + step.after);
+    Session s;
+    ASSERT_TRUE(s.ok()) << "Xvfb did not start";
+    QDir().mkpath(s.dataDir());
+    e2e::writeFile(s.statsPath(), StatsFile::encode(earlier));
+    platform::Defaults(s.defaultsPath()).setBool("autoTestOn", false);
+    const QString stopping = s.home() + "/stop";
+    s.setAppEnv("LD_PRELOAD", QCoreApplication::applicationDirPath() + "/libvelquist_faultshim.so");
+    s.setAppEnv("VELQUIST_FAULT_STOP", "stats.json:" + stopping);
+    s.startTray();
+    const std::optional<XWindow> entry = s.openTextEntry();
+    ASSERT_TRUE(entry) << "the text-entry window did not show";
+    ASSERT_TRUE(s.launch({platform::kLoginMarker}));
+    ASSERT_TRUE(waitUntil([&] { return s.trayIcon().has_value(); }, 15000));
+    QThread::msleep(300);
+
+    // Typed and saved to the journal; more typed right after that save, so
+    // that the quit, well before the next one, has changes to bring.
+    s.typeInto(*entry, "abcd efgh ");
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(s.statsPath() + ".journal"); }, 8000)) << "no save";
+    s.typeInto(*entry, "ijkl mnop qrst ");
+    QThread::msleep(300);
+
+    e2e::writeFile(stopping, "");
+    const pid_t pid = static_cast<pid_t>(s.app().processId());
+    ::kill(pid, SIGTERM);
+    for (int stop = 1; stop <= step.stops; ++stop) {
+      ASSERT_TRUE(waitUntil([&] { return processState(pid) == 'T'; }, 10000))
+          << "stop " << stop << " did not come";
+      if (stop < step.stops) {
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return processState(pid) != 'T'; }, 5000));
+      }
+    }
+    s.kill();
+
+    StatsStorage storage(s.statsPath());
+    std::map<QString, Day> today = storage.load(QDateTime::currentSecsSinceEpoch());
+    for (const auto& [key, day] : earlier) {
+      ASSERT_TRUE(today.count(key)) << key.toStdString();
+      EXPECT_EQ(today.at(key), day) << key.toStdString();
+      today.erase(key);
+    }
+    int64_t total = 0;
+    for (const auto& [key, day] : today) total += day.total;
+    EXPECT_EQ(total, 25) << "keys rolled back or lost";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "Session.h"
 
 #include "platform/Defaults.h"
+#include "platform/XdgLoginItem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -47,7 +48,7 @@ TEST_F(Failures, AnUnreadableSettingsFileIsSetAsideAndTheUserIsTold) {
   };
   const Case cases[] = {
       {"damaged", "{\"paused\": {\"bool\": tr", 0},
-      {"over 16 MB", {}, 17 * 1024 * 1024},
+      {"over the cap", {}, platform::Defaults::kLargestFile + 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -88,6 +89,34 @@ TEST_F(Failures, AnUnreadableSettingsFileIsSetAsideAndTheUserIsTold) {
     EXPECT_TRUE(platform::Defaults(s.defaultsPath()).boolValue("didInit"));
     ASSERT_TRUE(s.signalAndWait(SIGTERM));
   }
+}
+
+// A valid settings file just under the size from which it is not read, of
+// many small keys (the costliest kind to read and to write again): it is
+// read and kept, and keys typed once the tray icon shows are all counted.
+TEST_F(Failures, ASettingsFileJustUnderTheCapCostsNoTypedKeys) {
+  Session s;
+  ASSERT_TRUE(s.ok()) << "Xvfb did not start";
+  // Room left for what the app adds.
+  QByteArray json = "{\"autoTestOn\":{\"bool\":false}";
+  for (int i = 0; json.size() < platform::Defaults::kLargestFile - 4096; ++i)
+    json += ",\"k" + QByteArray::number(i) + "\":{\"bool\":true}";
+  json += "}";
+  ASSERT_LE(json.size(), platform::Defaults::kLargestFile);
+  e2e::writeFile(s.defaultsPath(), json);
+  s.startTray();
+  const std::optional<e2e::XWindow> entry = s.openTextEntry();
+  ASSERT_TRUE(entry) << "the text-entry window did not show";
+  ASSERT_TRUE(s.launch({platform::kLoginMarker}));
+  ASSERT_TRUE(waitUntil([&] { return s.trayIcon().has_value(); }, 15000));
+  QThread::msleep(300);
+  s.typeInto(*entry, "abcdefghij abcdefghij abcdefghi ");  // 32 key-downs
+  QThread::msleep(300);
+  ASSERT_TRUE(s.signalAndWait(SIGTERM));
+
+  EXPECT_EQ(s.onlyDay()["total"].toInteger(), 32);
+  EXPECT_TRUE(QDir(QFileInfo(s.defaultsPath()).path()).entryList({"defaults.json.unreadable-*"}).isEmpty());
+  EXPECT_EQ(platform::Defaults(s.defaultsPath()).boolean("k0"), true);
 }
 
 TEST_F(Failures, UnderUmask000NothingCreatedIsOpenToOthers) {

@@ -226,6 +226,19 @@ QProcess& Session::spawn(const QString& program, const QStringList& args) {
   return p;
 }
 
+std::optional<XWindow> Session::openTextEntry() {
+  spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {home() + "/typed.txt"});
+  std::optional<XWindow> entry;
+  waitUntil(
+      [&] {
+        for (const XWindow& w : windows())
+          if (w.title == "Text Entry" && w.viewable) entry = w;
+        return entry.has_value();
+      },
+      10000);
+  return entry;
+}
+
 std::vector<XWindow> Session::windows() const {
   std::vector<XWindow> out;
   // Windows come and go during the walk: a request about one that went

@@ -102,6 +102,10 @@ class Session {
   QString xdotool(const QStringList& args, int ms = 30000) const { return run("xdotool", args, ms); }
   // Starts a long-running client on the display, ended with the session.
   QProcess& spawn(const QString& program, const QStringList& args);
+  // Starts the other application, a plain text-entry window titled "Text
+  // Entry" (what it holds is saved to home()/typed.txt), and waits for it
+  // to show; nothing when it does not.
+  std::optional<XWindow> openTextEntry();
 
   // Every window below the root, depth first.
   std::vector<XWindow> windows() const;

@@ -1,5 +1,6 @@
-// The disk failing under the real binary: a full disk, a statistics file
-// that cannot be read for a while, a stored count at the 64-bit limit.
+// The disk failing under the real binary: a full disk, a statistics file or
+// journal that cannot be read for a while, a journal that cannot be
+// written, the data folder removed, a stored count at the 64-bit limit.
 // Faults come from a preloaded shim (velquist_faultshim) switched by flag
 // files, so the tests need no privileges. Nothing typed may be lost, and
 // nothing the user had may be replaced.
@@ -7,9 +8,11 @@
 
 #include "platform/Defaults.h"
 #include "store/StatsFile.h"
+#include "store/StatsStorage.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -18,6 +21,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <sys/stat.h>
 
 using e2e::Session;
 using e2e::readAll;
@@ -80,14 +84,8 @@ class StorageFaults : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return s_.dashboard().has_value(); }, 15000))
         << "no dashboard: the app did not come up";
     if (!entry_) {
-      s_.spawn(QCoreApplication::applicationDirPath() + "/velquist_textentry", {s_.home() + "/typed.txt"});
-      ASSERT_TRUE(waitUntil(
-          [&] {
-            for (const XWindow& w : s_.windows())
-              if (w.title == "Text Entry" && w.viewable) entry_ = w;
-            return entry_.has_value();
-          },
-          10000));
+      entry_ = s_.openTextEntry();
+      ASSERT_TRUE(entry_) << "the text-entry window did not show";
     }
   }
   void type(const QString& text) {
@@ -187,6 +185,102 @@ TEST_F(StorageFaults, AFileThatCannotBeReadForAWhileIsKeptAndAddedTo) {
     for (const char* word : {"one", "two", "three"}) EXPECT_EQ(today.words.count(word), 1) << word;
     EXPECT_EQ(today.total, 14);
   }
+}
+
+// The data folder removed (rm -rf) while the app runs: the next save makes
+// it again, private, and writes everything whole; the user is told why, and
+// nothing typed before or after is lost.
+TEST_F(StorageFaults, TheDataFolderRemovedWhileRunningIsMadeAgainAndNothingIsLost) {
+  writeFile(s_.statsPath(), StatsFile::encode({{kEarlier, earlierDay()}}));
+  start();
+  type("one two ");  // 8 key-downs
+  waitForATick();
+  ASSERT_TRUE(QDir(s_.dataDir()).removeRecursively());
+  type("three ");  // 6
+  waitForATick();
+  type("four ");  // 5
+  end();
+
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(s_.dataDir()).constData(), &st), 0) << "the folder was not made again";
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(s_.notifications(),
+            QStringList({"Velquist\tVelquist\tYour statistics file " + s_.statsPath() +
+                         " was removed while Velquist was running. Velquist wrote it again with all your "
+                         "statistics."}));
+  const auto days = StatsFile::decodeSaved(readAll(s_.statsPath()));
+  ASSERT_TRUE(days);
+  EXPECT_EQ(days->at(kEarlier), earlierDay());
+  EXPECT_EQ(totalOf(*days), 19);
+  const Day& today = std::prev(days->end())->second;
+  for (const char* word : {"one", "two", "three", "four"}) EXPECT_EQ(today.words.count(word), 1) << word;
+}
+
+// The journal cannot be read (a disk error): it is left in place, told, and
+// what is typed meanwhile reaches the disk beside it, at every save and at
+// quit; the next start that reads it has every key, once, and folds it all.
+TEST_F(StorageFaults, WhatIsTypedWhileTheJournalCannotBeReadReachesTheDisk) {
+  const QString journal = s_.statsPath() + ".journal";
+  writeFile(s_.statsPath(), StatsFile::encode({{kEarlier, earlierDay()}}));
+  Day journalDay = earlierDay();
+  journalDay.total = 3;
+  const QByteArray journalBytes = StatsFile::encodeJournal({{"2021-05-05", journalDay}}, {"2021-05-05"}, {});
+  writeFile(journal, journalBytes);
+  s_.setAppEnv("VELQUIST_FAULT_EIO", "stats.json.journal:" + failing());
+  touch(failing());
+
+  start();
+  type("one two ");  // 8 key-downs
+  waitForATick();
+  type("three ");  // 6
+  end();
+  EXPECT_EQ(s_.notifications(),
+            QStringList({"Velquist\tVelquist\tVelquist could not read your statistics file " + journal +
+                         " just now and left it as it is. Counting goes on; what you type is added to "
+                         "it once it can be read."}));
+  EXPECT_EQ(readAll(journal), journalBytes) << "replaced while it could not be read";
+  // On disk, as the next start that can read everything reads it.
+  std::map<QString, Day> onDisk = StatsStorage(s_.statsPath()).load(QDateTime::currentSecsSinceEpoch());
+  EXPECT_EQ(onDisk.at(kEarlier), earlierDay());
+  EXPECT_EQ(onDisk.at("2021-05-05"), journalDay);
+  EXPECT_EQ(totalOf(onDisk), 3 + 14);
+
+  QFile::remove(failing());
+  start();
+  type("four ");  // 5
+  end();
+  const auto days = StatsFile::decodeSaved(readAll(s_.statsPath()));
+  ASSERT_TRUE(days);
+  EXPECT_FALSE(QFile::exists(journal));
+  EXPECT_FALSE(QFile::exists(journal + ".2"));
+  EXPECT_EQ(days->at("2021-05-05"), journalDay);
+  EXPECT_EQ(totalOf(*days), 3 + 19);
+  const Day& today = std::prev(days->end())->second;
+  for (const char* word : {"one", "two", "three", "four"}) EXPECT_EQ(today.words.count(word), 1) << word;
+}
+
+// A folder put in the journal's place while the app runs: the saves go on
+// beside it, nothing fails, and quitting leaves stats.json with everything.
+TEST_F(StorageFaults, AFolderInTheJournalsPlaceLosesNothing) {
+  const QString journal = s_.statsPath() + ".journal";
+  writeFile(s_.statsPath(), StatsFile::encode({{kEarlier, earlierDay()}}));
+  start();
+  type("one two ");
+  waitForATick();
+  ASSERT_TRUE(QFile::remove(journal));
+  ASSERT_TRUE(QDir().mkpath(journal + "/inside"));
+  type("three ");
+  waitForATick();
+  std::map<QString, Day> onDisk = StatsStorage(s_.statsPath()).load(QDateTime::currentSecsSinceEpoch());
+  EXPECT_EQ(totalOf(onDisk), 14) << "a crash now would lose keys";
+  type("four ");
+  end();
+  EXPECT_TRUE(s_.notifications().isEmpty()) << s_.notifications().join('\n').toStdString();
+  const auto days = StatsFile::decodeSaved(readAll(s_.statsPath()));
+  ASSERT_TRUE(days);
+  EXPECT_EQ(days->at(kEarlier), earlierDay());
+  EXPECT_EQ(totalOf(*days), 19);
+  EXPECT_FALSE(QFile::exists(journal + ".2"));
 }
 
 // A stored count at the 64-bit limit stays there when typed onto; no total

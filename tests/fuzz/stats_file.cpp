@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   StatsFile file(path);
   const StatsFile::LoadResult loaded = file.load(1709800000.0);
+  // Whatever the codec reads, the file's reader reads (it looks only at the
+  // start of what cannot be a document).
+  FUZZ_CHECK((loaded.status == StatsFile::Loaded::current) == StatsFile::decodeSaved(bytes).has_value());
   if (loaded.status == StatsFile::Loaded::current)
     FUZZ_CHECK(loaded.days == *StatsFile::decodeSaved(bytes));
   FUZZ_CHECK(file.save(loaded.days) == StatsFile::Saved::written);

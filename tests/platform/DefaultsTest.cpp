@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -132,43 +133,60 @@ TEST_F(DefaultsTest, ReadDomainReadsAnotherDomainWhole) {
   EXPECT_EQ(values->at("miniShortcut"), platform::DefaultsValue(QByteArray("{\"code\":17}")));
 }
 
+// What cannot be read as a domain is read as an empty one and set aside, as
+// it was, before the first write: bytes that do not decode, a file over the
+// cap (valid JSON padded with spaces, made sparse so the test stays cheap:
+// not decoded at all), or no file at all — a FIFO, which would block the
+// open, a link to a device that never ends, a folder.
 TEST_F(DefaultsTest, UnreadableFileIsSetAsideBeforeTheFirstWriteAndSaysWhere) {
-  // A file over 16 MB is not decoded at all, whatever it holds: here valid
-  // JSON padded with spaces, made sparse so the test stays cheap.
-  constexpr qint64 kHuge = 16 * 1024 * 1024 + 1;
   const struct {
+    const char* name;
     QByteArray bytes;
     qint64 paddedTo;
+    std::function<void(const QString&)> make;  // instead of bytes
   } cases[] = {
-      {"not json", 0}, {"{\"k\":{\"int\":\"x\"}}", 0}, {"{\"k\":true}", 0}, {"[1]", 0},
-      {"{\"k\":{\"bool\":true}}", kHuge},
+      {"not json", "not json", 0, {}},
+      {"a mistyped integer", "{\"k\":{\"int\":\"x\"}}", 0, {}},
+      {"a value without its type", "{\"k\":true}", 0, {}},
+      {"an array", "[1]", 0, {}},
+      {"over the cap", "{\"k\":{\"bool\":true}}", platform::Defaults::kLargestFile + 1, {}},
+      {"a FIFO", {}, 0,
+       [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); }},
+      {"a link to /dev/zero", {}, 0, [](const QString& p) { ASSERT_TRUE(QFile::link("/dev/zero", p)); }},
+      {"a folder", {}, 0, [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.bytes.constData());
+    SCOPED_TRACE(c.name);
     QDir(dir.path() + "/Velquist").removeRecursively();
     QDir().mkpath(dir.path() + "/Velquist");
-    QFile f(path());
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(c.bytes);
-    if (c.paddedTo) {
-      ASSERT_TRUE(f.resize(c.paddedTo));
+    if (c.make) {
+      c.make(path());
+    } else {
+      QFile f(path());
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(c.bytes);
+      if (c.paddedTo) {
+        ASSERT_TRUE(f.resize(c.paddedTo));
+      }
     }
-    f.close();
     platform::Defaults d(path());
     QSignalSpy told(&d, &platform::Defaults::fileSetAside);
     EXPECT_FALSE(d.contains("k"));
     d.setBool("paused", true);
-    const QStringList aside =
-        QDir(dir.path() + "/Velquist").entryList({"defaults.json.unreadable-*"}, QDir::Files);
+    const QStringList aside = QDir(dir.path() + "/Velquist")
+                                  .entryList({"defaults.json.unreadable-*"},
+                                             QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
     ASSERT_EQ(aside.size(), 1);
     const QString kept = dir.path() + "/Velquist/" + aside[0];
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0][0].toString(), kept);
-    EXPECT_EQ(QFileInfo(kept).size(), c.paddedTo ? c.paddedTo : c.bytes.size());
-    if (!c.paddedTo) {
-      QFile k(kept);
-      ASSERT_TRUE(k.open(QIODevice::ReadOnly));
-      EXPECT_EQ(k.readAll(), c.bytes);
+    if (!c.make) {
+      EXPECT_EQ(QFileInfo(kept).size(), c.paddedTo ? c.paddedTo : c.bytes.size());
+      if (!c.paddedTo) {
+        QFile k(kept);
+        ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+        EXPECT_EQ(k.readAll(), c.bytes);
+      }
     }
     d.setBool("paused", false);
     EXPECT_EQ(told.size(), 1) << "a later write sets nothing aside";

@@ -81,7 +81,8 @@ class StatsFileTest : public ::testing::Test {
   QTemporaryDir dir;
   QString path() const { return dir.path() + "/stats.json"; }
   QStringList asideFiles() const {
-    return QDir(dir.path()).entryList({"stats.json.unreadable-*"}, QDir::Files);
+    return QDir(dir.path()).entryList({"stats.json.unreadable-*"},
+                                      QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
   }
 };
 
@@ -344,14 +345,21 @@ TEST_F(StatsFileTest, ARecordReadAheadIsTakenOnlyWhileItsFileIsStillThere) {
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.days, c.days) << c.what;
   }
-  // Damaged when read ahead: read again, found damaged, set aside by the next save.
+  // Found damaged or of the older layout when read ahead: taken as found,
+  // and a damaged file set aside by the load.
   for (const QString& f : asideFiles()) QFile::remove(dir.path() + "/" + f);
   writeAll(path(), "{\"days\":");
   StatsFile::readAhead(path());
   StatsFile file(path());
   EXPECT_EQ(file.load(0).status, StatsFile::Loaded::unreadable);
-  ASSERT_EQ(file.save({}), StatsFile::Saved::written);
   EXPECT_EQ(asideFiles().size(), 1);
+  writeAll(path(), "{\"keys\":{\"4\":9},\"words\":{},\"total\":9,\"wordCount\":0,\"sentences\":0,"
+                   "\"chars\":9,\"activeSeconds\":1,\"peakWPM\":2}");
+  StatsFile::readAhead(path());
+  const auto old = file.load(*daykey::startOf(u"2024-03-07"));
+  EXPECT_EQ(old.status, StatsFile::Loaded::old);
+  ASSERT_EQ(old.days.size(), 1u);
+  EXPECT_EQ(old.days.at(u"2024-03-07"_qs).total, 9);
 }
 
 TEST_F(StatsFileTest, EncodingFailureWritesNothing) {
@@ -414,31 +422,60 @@ TEST_F(StatsFileTest, OldLayoutWithoutPressesOrMembersGivesNothing) {
   }
 }
 
-TEST_F(StatsFileTest, UnreadableFilesAreSetAsideBeforeTheNextSave) {
-  const QByteArray damaged[] = {
-      docWith(nullptr, nullptr).chopped(5),   // truncated
-      docWith("total", "\"12\""),             // wrong type
-      docWith("total", "99999999999999999999"),  // huge number
-      docWith("keys", "{\"shift\":1}"),       // non-decimal key code
-      QByteArray("\x00\x01\x02garbage", 10),
+// What cannot be read as a document — damaged bytes, or no file at all (a
+// FIFO that would block the open, a device that never ends, a folder, a
+// sparse file of gigabytes) — is set aside by the load that finds it, as it
+// was, without blocking or reading it whole; the next save writes a new file.
+TEST_F(StatsFileTest, WhatCannotBeReadIsSetAsideByTheLoad) {
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    QByteArray bytes;  // kept aside as they were; none for what is no file
   };
-  for (const QByteArray& bytes : damaged) {
-    for (const QString& f : asideFiles()) QFile::remove(dir.path() + "/" + f);
-    writeAll(path(), bytes);
+  auto bytesCase = [this](const char* name, QByteArray bytes) {
+    return Case{name, [this, bytes] { writeAll(path(), bytes); }, bytes};
+  };
+  const Case cases[] = {
+      bytesCase("truncated", docWith(nullptr, nullptr).chopped(5)),
+      bytesCase("wrong type", docWith("total", "\"12\"")),
+      bytesCase("huge number", docWith("total", "99999999999999999999")),
+      bytesCase("non-decimal key code", docWith("keys", "{\"shift\":1}")),
+      bytesCase("garbage", QByteArray("\x00\x01\x02garbage", 10)),
+      {"a FIFO", [this] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0); }, {}},
+      {"a link to /dev/zero", [this] { ASSERT_TRUE(QFile::link("/dev/zero", path())); }, {}},
+      {"a folder", [this] { ASSERT_TRUE(QDir().mkpath(path() + "/inside")); }, {}},
+      {"a sparse file of 2 GB", [this] {
+         QFile f(path());
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(f.resize(qint64{2} << 30));
+       }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(dir.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir.path()));
+    c.make();
+    const QFileInfo info(path());
+    const bool wasLink = info.isSymLink(), wasDir = info.isDir();
+    const qint64 size = info.size();
     StatsFile file(path());
     const auto r = file.load(1709769600);
     EXPECT_EQ(r.status, StatsFile::Loaded::unreadable);
     EXPECT_TRUE(r.days.empty());
-    EXPECT_EQ(readAll(path()), bytes);  // loading leaves it alone
+    EXPECT_FALSE(QFileInfo::exists(path())) << "not set aside by the load";
+    const QString aside = file.takeSetAside();
+    EXPECT_TRUE(QRegularExpression("/stats\\.json\\.unreadable-\\d{8}-\\d{6}$").match(aside).hasMatch())
+        << aside.toStdString();
+    const QFileInfo kept(aside);
+    EXPECT_EQ(kept.isSymLink(), wasLink);
+    EXPECT_EQ(kept.isDir(), wasDir);
+    EXPECT_EQ(kept.size(), size);
+    if (!c.bytes.isNull()) {
+      EXPECT_EQ(readAll(aside), c.bytes);
+    }
     ASSERT_EQ(file.save({{u"2024-03-07"_qs, Day()}}), StatsFile::Saved::written);
-    const QStringList aside = asideFiles();
-    ASSERT_EQ(aside.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^stats\\.json\\.unreadable-\\d{8}-\\d{6}$").match(aside[0]).hasMatch())
-        << aside[0].toStdString();
-    EXPECT_EQ(readAll(dir.path() + "/" + aside[0]), bytes);
     EXPECT_TRUE(StatsFile::decodeSaved(readAll(path())));
-    // Only once: later saves replace the new file normally.
-    ASSERT_EQ(file.save({}), StatsFile::Saved::written);
+    EXPECT_TRUE(file.takeSetAside().isEmpty()) << "set aside once only";
     EXPECT_EQ(asideFiles().size(), 1);
   }
 }

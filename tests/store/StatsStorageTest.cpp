@@ -6,11 +6,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -142,50 +148,76 @@ TEST_F(StatsStorageTest, AFoldOnANewDayRewritesStatsAndKeepsLaterChangesInTheJou
   EXPECT_EQ(readBack(), days);
 }
 
-TEST_F(StatsStorageTest, AFoldComesAfterTheIntervalOfChanges) {
+// A fold comes after 30 minutes of typing (today's active time), not of the
+// clock: a light typist's changes all day long stay in the journal.
+TEST_F(StatsStorageTest, AFoldComesAfterThirtyMinutesOfTyping) {
   writeAll(stats(), StatsFile::encode(history()));
   StatsStorage storage(stats());
   std::map<QString, Day> days = storage.load(kNoon7March);
-  days[kToday].add(typed(5, "hello"));
+  Day d = typed(5, "hello");
+  d.active = StatsStorage::kFoldInterval - 1;
+  days[kToday].add(d);
   storage.markChanged(kToday);
-  storage.foldIfDue(days, kToday, kNoon7March + StatsStorage::kFoldInterval - 1);
+  storage.foldIfDue(days, kToday, kNoon7March + 10 * StatsStorage::kFoldInterval);
   finishFold(storage);
-  EXPECT_TRUE(storage.unfolded());
-  storage.foldIfDue(days, kToday, kNoon7March + StatsStorage::kFoldInterval);
+  EXPECT_TRUE(storage.unfolded()) << "folded after hours of the clock, before 30 minutes of typing";
+  Day second = typed(1, "more");
+  second.active = 1;
+  days[kToday].add(second);
+  storage.markChanged(kToday);
+  storage.foldIfDue(days, kToday, kNoon7March + 10 * StatsStorage::kFoldInterval + 5);
   finishFold(storage);
   EXPECT_FALSE(storage.unfolded());
   EXPECT_EQ(StatsFile::decodeSaved(readAll(stats())), days);
 }
 
-// A journal that was read whole and does not decode is set aside byte for
-// byte by the next save, told, and stats.json's records are kept.
-TEST_F(StatsStorageTest, ADamagedJournalIsSetAsideByTheNextSave) {
+// A journal that does not decode, or is no file at all (a folder, a FIFO),
+// is set aside as it was by the load, and told; stats.json's records are
+// kept, and the next save writes a new journal.
+TEST_F(StatsStorageTest, AnUnreadableJournalIsSetAsideByTheLoad) {
   const std::map<QString, Day> earlier = history();
-  writeAll(stats(), StatsFile::encode(earlier));
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
   const QByteArray damaged = "{\"days\":{\"2024-03-06\":{\"keys\":";
-  writeAll(journal(), damaged);
-
-  StatsStorage storage(stats());
-  QSignalSpy aside(&storage, &StatsStorage::setAside);
-  std::map<QString, Day> days = storage.load(kNoon7March);
-  EXPECT_EQ(days, earlier);
-  EXPECT_EQ(readAll(journal()), damaged) << "loading leaves it alone";
-  days[kToday].add(typed(1, "hi"));
-  storage.markChanged(kToday);
-  ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
-  ASSERT_EQ(aside.count(), 1);
-  const QString path = aside.at(0).at(0).toString();
-  EXPECT_TRUE(path.startsWith(journal() + ".unreadable-")) << path.toStdString();
-  EXPECT_EQ(readAll(path), damaged);
-  EXPECT_EQ(readBack(), days);
+  const Case cases[] = {
+      {"damaged", [&] { writeAll(journal(), damaged); }},
+      {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(journal())); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(journal()).constData(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+    writeAll(stats(), StatsFile::encode(earlier));
+    c.make();
+    StatsStorage storage(stats());
+    QSignalSpy aside(&storage, &StatsStorage::setAside);
+    std::map<QString, Day> days = storage.load(kNoon7March);
+    EXPECT_EQ(days, earlier);
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(aside.count(), 1) << "told at start";
+    const QString path = aside.at(0).at(0).toString();
+    EXPECT_TRUE(path.startsWith(journal() + ".unreadable-")) << path.toStdString();
+    if (std::string_view(c.name) == "damaged") {
+      EXPECT_EQ(readAll(path), damaged);
+    }
+    days[kToday].add(typed(1, "hi"));
+    storage.markChanged(kToday);
+    ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
+    EXPECT_EQ(readBack(), days);
+  }
 }
 
 // A stats.json that cannot be read right now (here: a read error from a
-// folder in its place) is left in place; counting goes on from empty
-// records, saved as additions; once it reads, they are added to it.
+// symbolic link that leads to itself) is left in place; counting goes on
+// from empty records, saved as additions; once it reads, they are added to
+// it.
 TEST_F(StatsStorageTest, AFileThatCannotBeReadNowIsLeftInPlaceAndMergedOnceItReads) {
   const std::map<QString, Day> earlier = history();
-  QDir().mkpath(stats());
+  ASSERT_TRUE(QFile::link(stats(), stats()));
   writeAll(journal(), StatsFile::encodeJournal({{kToday, typed(7, "journal")}}, {kToday}, {}));
 
   StatsStorage storage(stats());
@@ -201,11 +233,11 @@ TEST_F(StatsStorageTest, AFileThatCannotBeReadNowIsLeftInPlaceAndMergedOnceItRea
   storage.markChanged(kToday);
   ASSERT_EQ(storage.saveChanges(counted).kind, StatsFile::Saved::written);
   ASSERT_EQ(storage.saveWhole(counted).kind, StatsFile::Saved::written);  // quit
-  EXPECT_TRUE(QFileInfo(stats()).isDir()) << "never replaced while unreadable";
+  EXPECT_TRUE(QFileInfo(stats()).isSymLink()) << "never replaced while unreadable";
   EXPECT_FALSE(storage.retryRead(counted, kNoon7March + 5));
 
   // The file reads again: the journal's record plus what was counted.
-  QDir(stats()).removeRecursively();
+  QFile::remove(stats());
   writeAll(stats(), StatsFile::encode(earlier));
   std::optional<std::map<QString, Day>> merged = storage.retryRead(counted, kNoon7March + 10);
   ASSERT_TRUE(merged);
@@ -222,7 +254,7 @@ TEST_F(StatsStorageTest, AFileThatCannotBeReadNowIsLeftInPlaceAndMergedOnceItRea
 // reads it adds what was counted, exactly once.
 TEST_F(StatsStorageTest, AdditionsOfAnEarlierRunAreMergedAtTheNextStart) {
   const std::map<QString, Day> earlier = history();
-  QDir().mkpath(stats());
+  ASSERT_TRUE(QFile::link(stats(), stats()));
   {
     StatsStorage storage(stats());
     std::map<QString, Day> counted = storage.load(kNoon7March);
@@ -230,7 +262,7 @@ TEST_F(StatsStorageTest, AdditionsOfAnEarlierRunAreMergedAtTheNextStart) {
     storage.markChanged(kToday);
     ASSERT_EQ(storage.saveWhole(counted).kind, StatsFile::Saved::written);
   }
-  QDir(stats()).removeRecursively();
+  QFile::remove(stats());
   writeAll(stats(), StatsFile::encode(earlier));
   std::map<QString, Day> expected = earlier;
   expected[kToday] = typed(2, "meanwhile");
@@ -239,6 +271,119 @@ TEST_F(StatsStorageTest, AdditionsOfAnEarlierRunAreMergedAtTheNextStart) {
   EXPECT_EQ(days, expected);
   ASSERT_EQ(storage.saveWhole(days).kind, StatsFile::Saved::written);
   EXPECT_EQ(readBack(), expected) << "added twice";
+}
+
+// The journal cannot be read right now (it leads to itself): it is left in
+// place, and what is counted meanwhile is kept in the second journal beside
+// it, at every save and at quit. Once the first reads — while running, or
+// at a later start — every key is there once, and the next save retires the
+// second journal into the first.
+TEST_F(StatsStorageTest, WhatIsCountedWhileTheJournalCannotBeReadIsKeptBesideIt) {
+  const std::map<QString, Day> earlier = history();
+  const QByteArray readable = StatsFile::encodeJournal({{kToday, typed(7, "journal")}}, {kToday}, {});
+  std::map<QString, Day> counted;
+  counted[kToday] = typed(2, "first");
+  counted[kToday].add(typed(3, "second"));
+  std::map<QString, Day> expected = earlier;
+  expected[kToday] = typed(7, "journal");
+  expected[kToday].add(counted[kToday]);
+
+  for (const bool whileRunning : {true, false}) {
+    SCOPED_TRACE(whileRunning ? "reads again while running" : "reads again at a later start");
+    QDir(dir_.path()).removeRecursively();
+    QDir().mkpath(dir_.path());
+    writeAll(stats(), StatsFile::encode(earlier));
+    ASSERT_TRUE(QFile::link(journal(), journal()));
+    auto storage = std::make_unique<StatsStorage>(stats());
+    QSignalSpy leftInPlace(storage.get(), &StatsStorage::leftInPlace);
+    std::map<QString, Day> days = storage->load(kNoon7March);
+    EXPECT_TRUE(storage->unavailable());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(leftInPlace.count(), 1);
+    EXPECT_EQ(leftInPlace.at(0).at(0).toString(), journal());
+    days[kToday].add(typed(2, "first"));
+    storage->markChanged(kToday);
+    ASSERT_EQ(storage->saveChanges(days).kind, StatsFile::Saved::written);
+    days[kToday].add(typed(3, "second"));
+    storage->markChanged(kToday);
+    if (whileRunning) {
+      ASSERT_EQ(storage->saveChanges(days).kind, StatsFile::Saved::written);
+      EXPECT_FALSE(storage->retryRead(days, kNoon7March + 5));
+      QFile::remove(journal());
+      writeAll(journal(), readable);
+      std::optional<std::map<QString, Day>> merged = storage->retryRead(days, kNoon7March + 10);
+      ASSERT_TRUE(merged);
+      days = std::move(*merged);
+    } else {
+      ASSERT_EQ(storage->saveWhole(days).kind, StatsFile::Saved::written);  // quit
+      EXPECT_TRUE(QFileInfo(journal()).isSymLink()) << "replaced while it could not be read";
+      storage = std::make_unique<StatsStorage>(stats());
+      EXPECT_EQ(storage->load(kNoon7March), counted) << "still unreadable: the additions are counted on";
+      storage = std::make_unique<StatsStorage>(stats());
+      QFile::remove(journal());
+      writeAll(journal(), readable);
+      days = storage->load(kNoon7March);
+    }
+    EXPECT_FALSE(storage->unavailable());
+    EXPECT_EQ(days, expected);
+    days[kToday].add(typed(1, "after"));
+    storage->markChanged(kToday);
+    ASSERT_EQ(storage->saveChanges(days).kind, StatsFile::Saved::written);
+    EXPECT_FALSE(QFile::exists(storage->secondJournalPath()))
+        << "the second journal took the first one's place";
+    EXPECT_EQ(readBack(), days);
+  }
+}
+
+// A folder put in the journal's place while the app runs: the saves keep the
+// changes in the second journal, read after it; the next start sets the
+// folder aside and has every record.
+TEST_F(StatsStorageTest, AJournalThatCannotBeWrittenIsReplacedByTheSecond) {
+  writeAll(stats(), StatsFile::encode(history()));
+  StatsStorage storage(stats());
+  std::map<QString, Day> days = storage.load(kNoon7March);
+  days[kToday].add(typed(5, "hello"));
+  storage.markChanged(kToday);
+  ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
+  QFile::remove(journal());
+  ASSERT_TRUE(QDir().mkpath(journal() + "/inside"));
+  days[kToday].add(typed(2, "more"));
+  storage.markChanged(kToday);
+  ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
+  EXPECT_EQ(readBack(), days);
+  days[kToday].add(typed(1, "last"));
+  storage.markChanged(kToday);
+  ASSERT_EQ(storage.saveWhole(days).kind, StatsFile::Saved::written);  // quit
+  EXPECT_FALSE(QFile::exists(storage.secondJournalPath()));
+  EXPECT_EQ(StatsFile::decodeSaved(readAll(stats())), days);
+  EXPECT_EQ(readBack(), days);
+}
+
+// stats.json removed while the app runs, with its whole folder: the next
+// save makes the folder again (0700), writes everything in memory whole and
+// tells; nothing is lost.
+TEST_F(StatsStorageTest, AFileRemovedWithItsFolderIsWrittenAgainWhole) {
+  const QString folder = dir_.path() + "/Velquist";
+  const QString path = folder + "/stats.json";
+  QDir().mkpath(folder);
+  writeAll(path, StatsFile::encode(history()));
+  StatsStorage storage(path);
+  QSignalSpy writtenAgain(&storage, &StatsStorage::writtenAgain);
+  std::map<QString, Day> days = storage.load(kNoon7March);
+  days[kToday].add(typed(5, "hello"));
+  storage.markChanged(kToday);
+  ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
+  ASSERT_TRUE(QDir(folder).removeRecursively());
+  days[kToday].add(typed(2, "more"));
+  storage.markChanged(kToday);
+  ASSERT_EQ(storage.saveChanges(days).kind, StatsFile::Saved::written);
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(StatsFile::decodeSaved(readAll(path)), days);
+  EXPECT_FALSE(storage.unfolded());
+  ASSERT_EQ(writtenAgain.count(), 1);
+  EXPECT_EQ(writtenAgain.at(0).at(0).toString(), path);
 }
 
 // A reset removes the journal before it empties stats.json.

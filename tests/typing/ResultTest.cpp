@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QJsonDocument>
@@ -177,6 +178,33 @@ TEST_F(FinishTest, KeepsTheNewestThreeHundredResults) {
   EXPECT_EQ(list.back().id, t->last()->id);
   EXPECT_EQ(t->results(), list);
   EXPECT_EQ(t->prevBest(), 299);
+}
+
+// The settings file at its largest in real use — 300 results whose numbers
+// take every digit a double can, the same list once more kept aside, every
+// setting — is less than half the size from which the file is not read.
+TEST_F(FinishTest, TheLargestRealSettingsFileIsFarBelowTheSizeThatIsNotRead) {
+  std::vector<TestResult> stored;
+  for (int i = 0; i < 300; ++i) {
+    TestResult r = makeResult(120, 123.45678901234567 + i / 7.0, 1.7e9 + i * 1234.567890123);
+    r.raw = 133.45678901234567 + i / 3.0;
+    r.acc = 97.123456789012345 - i / 11.0;
+    stored.push_back(r);
+  }
+  defaults_->setData(kKey, *encodeResults(stored));
+  auto t = makeTest();
+  finishWith(*t, 4);
+  defaults_->setData(QStringLiteral("testResults.unreadable"), *encodeResults(stored));
+  for (const char* key : {"paused", "menuShowsWPM", "didInit", "migratedDefaults", "autoTestOn"})
+    defaults_->setBool(key, true);
+  for (const char* key : {"refresh", "testDuration", "miniDuration", "autoTestWPM"})
+    defaults_->setInteger(key, INT64_MIN);
+  defaults_->setData(QStringLiteral("miniShortcut"), QByteArray(200, 'x'));
+  defaults_->setText(QStringLiteral("keyboardLayout"), QStringLiteral("full"));
+  defaults_->setText(QStringLiteral("keyboardMode"), QStringLiteral("frequency"));
+
+  EXPECT_LT(QFileInfo(defaults_->filePath()).size() * 2, platform::Defaults::kLargestFile);
+  EXPECT_EQ(TypingTest::loadResults(platform::Defaults(defaults_->filePath())).size(), 300u);
 }
 
 TEST_F(FinishTest, TheEarliestOfEqualBestsWins) {

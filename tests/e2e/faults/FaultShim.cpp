@@ -11,10 +11,16 @@
 //                                   fdatasync) takes <ms> longer (a slow
 //                                   disk), so a test can kill the app while a
 //                                   save's temporary file is being written.
+//   VELQUIST_FAULT_STOP=<name>:<flag> while <flag> exists, renaming onto or
+//                                   unlinking a file whose name starts with
+//                                   <name> stops the app (SIGSTOP) right
+//                                   after it is done, so a test can kill it
+//                                   between the steps of a save.
 #include <dlfcn.h>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,6 +46,20 @@ int readFails(const char* path) {
   return pathLen > nameLen && path[pathLen - nameLen - 1] == '/' &&
          strncmp(path + pathLen - nameLen, spec, nameLen) == 0;
 }
+
+// The last part of `path` starts with the name in VELQUIST_FAULT_STOP, whose
+// flag exists.
+int stopsAfter(const char* path) {
+  const char* spec = getenv("VELQUIST_FAULT_STOP");
+  if (!spec || !path) return 0;
+  const char* colon = strchr(spec, ':');
+  if (!colon || !exists(colon + 1)) return 0;
+  const char* slash = strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  return strncmp(name, spec, static_cast<size_t>(colon - spec)) == 0;
+}
+
+void stopHere() { raise(SIGSTOP); }
 
 void slowSync(int fd) {
   const char* ms = getenv("VELQUIST_FAULT_SLOW_SYNC");
@@ -78,6 +98,18 @@ int fsync(int fd) {
 int fdatasync(int fd) {
   slowSync(fd);
   return NEXT(fdatasync)(fd);
+}
+
+int rename(const char* from, const char* to) {
+  const int r = NEXT(rename)(from, to);
+  if (r == 0 && stopsAfter(to)) stopHere();
+  return r;
+}
+
+int unlink(const char* path) {
+  const int r = NEXT(unlink)(path);
+  if (r == 0 && stopsAfter(path)) stopHere();
+  return r;
 }
 
 int open(const char* path, int flags, ...) {
