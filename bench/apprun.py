@@ -104,8 +104,6 @@ class X11:
                                  ctypes.c_void_p]
         x.XStringToKeysym.restype = ctypes.c_ulong
         x.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        x.XKeysymToKeycode.restype = ctypes.c_ubyte
-        x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x.XKeycodeToKeysym.restype = ctypes.c_ulong
         x.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
         # A window that goes away between the listing and the question is no
@@ -245,18 +243,20 @@ class Typist:
         self.xtst = ctypes.cdll.LoadLibrary("libXtst.so.6")
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
                                                 ctypes.c_ulong]
-        self.shift = self._keycode("Shift_L")
-        self.keys = {}
-        for ch in set(PROSE):
-            keysym = self.x.lib.XStringToKeysym(self.SYMBOLS.get(ch, ch).encode())
-            code = self.x.lib.XKeysymToKeycode(self.x.d, keysym)
-            if not code:
-                raise RuntimeError("no key types %r" % ch)
-            self.keys[ch] = (code, self.x.lib.XKeycodeToKeysym(self.x.d, code, 0) != keysym)
+        self.shift = self._key("Shift_L")[0]
+        self.keys = {ch: self._key(self.SYMBOLS.get(ch, ch)) for ch in set(PROSE)}
         self.position = 0
 
-    def _keycode(self, name):
-        return self.x.lib.XKeysymToKeycode(self.x.d, self.x.lib.XStringToKeysym(name.encode()))
+    def _key(self, name):
+        """(keycode, with Shift) of the first key of the main block that types
+        the keysym `name`: "(" is Shift+9, not the keypad's own "(" key that
+        XKeysymToKeycode finds first."""
+        keysym = self.x.lib.XStringToKeysym(name.encode())
+        for code in range(8, 256):
+            for level in (0, 1):
+                if self.x.lib.XKeycodeToKeysym(self.x.d, code, level) == keysym:
+                    return code, level == 1
+        raise RuntimeError("no key types %s" % name)
 
     def _schedule(self, presses, period):
         """(seconds from the start, keycode, down) for whole characters of the

@@ -155,7 +155,8 @@ def saves(b):
                          ("3b steady 5-second save (the same journal)", "BM_SaveAfterOneChange")):
         b.report(label + ", ms on the main thread", ms(c[bench]["real_s"]), "<=", 5,
                  ratios(c[bench + "_twin"]["real_s"], c[bench]["real_s"]),
-                 "Python json.dumps + safe write of the same journal %s ms" % spread(ms(python["journal_save_s"])))
+                 "of which CPU %s ms, the rest waiting for the disk (fsync); Python json.dumps + safe write of "
+                 "the same journal %s ms" % (spread(ms(c[bench]["cpu_s"])), spread(ms(python["journal_save_s"]))))
     fold = c["BM_SaveFullHistory"]["real_s"]
     print("   beside: a fold, stats.json written whole on the worker: %s ms; Python json.dumps + safe write "
           "of the whole file %s ms (%s× the fold's time)" % (
@@ -175,20 +176,21 @@ def load(b):
                  spread([x * 1e3 for x in python["load_s"]], "%.0f")))
 
 
-def keydown(b):
+def counting(b, label, benchmark, base, bound):
+    """A counting benchmark against its baseline, repetition by repetition."""
     c = b.code()
-    base = c["BM_KeyDownEmptyStore"]["real_s"]
-    b.report("7 key-down counting with the five-year history vs an empty store",
-             ratios(c["BM_KeyDownWithHistory"]["real_s"], base), "<=", 1.3,
-             ratios(c["BM_KeyDownEmptyStore_twin"]["real_s"], base))
+    b.report(label, ratios(c[benchmark]["real_s"], c[base]["real_s"]), "<=", bound,
+             ratios(c[base + "_twin"]["real_s"], c[base]["real_s"]))
+
+
+def keydown(b):
+    counting(b, "7 key-down counting with the five-year history vs an empty store",
+             "BM_KeyDownWithHistory", "BM_KeyDownEmptyStore", 1.3)
 
 
 def total_all(b):
-    c = b.code()
-    base = c["BM_SumTodayAlone"]["real_s"]
-    b.report("8 total over all days after a key-down vs summing today's record alone",
-             ratios(c["BM_TotalAllAfterKeyDown"]["real_s"], base), "<=", 3,
-             ratios(c["BM_SumTodayAlone_twin"]["real_s"], base))
+    counting(b, "8 total over all days after a key-down vs summing today's record alone",
+             "BM_TotalAllAfterKeyDown", "BM_SumTodayAlone", 3)
 
 
 # ---- start-up
