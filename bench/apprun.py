@@ -390,7 +390,7 @@ class App:
             time.sleep(0.005)
         raise RuntimeError("no window within %s s" % timeout)
 
-    def settle(self, quiet=0.01, step=0.5, longest=30.0):
+    def settle(self, quiet=0.02, step=1.0, longest=30.0):
         """Waits until the whole process used less than `quiet` CPU seconds over
         `step` seconds (or `longest` seconds passed)."""
         deadline = time.monotonic() + longest

@@ -13,7 +13,8 @@ by several figures runs once). Figures are named as in FIGURES (e.g.
 overview_typing); none named runs them all. Exit status 1 when a figure
 fails.
 
-Each measurement is taken in paired runs (3 unless said otherwise): a line
+Each measurement is taken in paired runs (3, or 5 for the start-up and the
+dashboard): a line
 shows the median, then [min–max], and the twin noise: the same figure read
 between two identical instances (or twin benchmarks) in the same runs.
 """
@@ -73,7 +74,7 @@ class Bench:
         value = statistics.median(values)
         ok = value >= bound if op == ">=" else value <= bound
         self.failed |= not ok
-        line = "%s: %s (%s %g) %s" % (name, spread(values), "at least" if op == ">=" else "at most", bound,
+        line = "%s: %s (%s %g) %s" % (name, spread(values, "%.3f"), "at least" if op == ">=" else "at most", bound,
                                       "ok" if ok else "FAIL")
         if noise is not None:
             line += "; twins: %s" % spread(noise)

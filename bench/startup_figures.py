@@ -47,14 +47,14 @@ def launch(display, binary, stats, cold, cpus):
         app.start()
         wall, _ = app.wait_window()
         cpu_window = app.process_cpu()
-        app.settle(quiet=0.02, step=1.0)
+        app.settle()
         return {"wall_s": wall, "cpu_window_s": cpu_window, "cpu_s": app.process_cpu(),
                 "rss": app.rss(), "peak_rss": app.peak_rss()}
     finally:
         app.cleanup()
 
 
-def run(binary, history, rounds=3):
+def run(binary, history, rounds=5):
     display = apprun.Display(tray=True)
     out = {}
     try:
@@ -76,7 +76,7 @@ def run(binary, history, rounds=3):
 
 def main():
     binary, history, out = sys.argv[1:4]
-    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 3
+    rounds = int(sys.argv[4]) if len(sys.argv) > 4 else 5
     with open(out, "w") as f:
         json.dump(run(binary, history, rounds), f)
 

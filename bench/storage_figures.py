@@ -70,7 +70,7 @@ def one_round(display, typist, binary, history, seconds, cpus, out):
         for a in apps:
             a.start()
         for a in apps:
-            a.settle(quiet=0.02, step=1.0)
+            a.settle()
         time.sleep(6)  # the first tick has passed
         for a in apps:
             if a.windows():

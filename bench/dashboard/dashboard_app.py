@@ -13,10 +13,10 @@ instance divided by what it cost the first windowless one, read from /proc
 over the same seconds. The second windowless instance against the first
 gives the harness's own noise (it should read 1.00).
 
-Each typing figure is read over three typing windows in a row, a ratio each.
+Each typing figure is read over five typing windows in a row, a ratio each.
 The instances, and the two floor programs below, each run on a CPU of their
 own, and change CPUs between windows: a ratio compares processes under the
-same load from the rest of the machine, and each instance types on three
+same load from the rest of the machine, and each instance types on several
 different CPUs. (Left to the scheduler, the two windowless twins differed by
 up to 10%; on one shared CPU the instance woken first by a key paid for
 warming the caches of the others.)
@@ -66,8 +66,11 @@ SCREEN = "3500x1000x24"
 FLOOR_AT = ("1200,40", "2350,40")
 TYPING_SECONDS = 30
 WINDOW_SECONDS = 35  # the typing, its last frames and time-outs, 7 ticks
-WINDOWS = 3
+WINDOWS = 5
 RATE = 10.0
+# The dashboard is calm when its process used under 50 ms of CPU in a second
+# (at most 3 s are waited for it).
+CALM = {"quiet": 0.05, "step": 1.0, "longest": 3.0}
 
 
 class Floor:
@@ -104,31 +107,18 @@ def click(display, window, point):
     display.rest_pointer()
 
 
-def settle(app, seconds=3.0, quiet=0.05):
-    """Waits until the app's main thread has been idle (less than `quiet` CPU
-    seconds over a second) or `seconds` have passed."""
-    deadline = time.monotonic() + seconds
-    last = app.main_cpu()
-    while time.monotonic() < deadline:
-        time.sleep(1.0)
-        now = app.main_cpu()
-        if now - last < quiet:
-            return
-        last = now
-
-
 def show_dashboard(display, binary, stats):
     """A dashboard instance, its window settled at WIDTH x HEIGHT."""
     dash = apprun.App(display, binary, stats=stats).start()
     dash.wait_window()
-    settle(dash, seconds=20.0)
+    dash.settle(**dict(CALM, longest=20.0))
     time.sleep(2.0)
     # Read once the window is settled: its native window is made again while
     # it is first laid out.
     window = dash.windows()[0]
     display.xdotool("windowsize", str(window), str(WIDTH), str(HEIGHT))
     display.xdotool("windowmove", str(window), "40", "40")
-    settle(dash)
+    dash.settle(**CALM)
     return dash, window
 
 
@@ -144,12 +134,12 @@ def first_switch(display, dash, bare, window):
         time.sleep(1.0)
         after = apprun.sample(apps, lambda a: a.main_cpu())
         readings.append((after[0] - before[0]) - (after[1] - before[1]))
-    settle(dash)
+    dash.settle(**CALM)
     return readings[1], readings[0]
 
 
 def typing_windows(display, typist, apps, floors, out, name):
-    """Three typing windows; appends each window's figures to out[...]."""
+    """WINDOWS typing windows; appends each window's figures to out[...]."""
     # Each window spans a whole number of the store's 5-second ticks, so each
     # instance saves the same number of times in it (a save costs far more
     # than a key press).
@@ -211,10 +201,10 @@ def run(binary, stats, floor_binary):
             f.close()
         floors = []
         click(display, window, ANALYTICS_ROW)
-        settle(dash)
+        dash.settle(**CALM)
         typing_windows(display, typist, apps, [], out, "analytics")
         display.x.close_window(window)
-        settle(dash)
+        dash.settle(**CALM)
         if dash.windows():
             raise RuntimeError("the dashboard did not close")
         typing_windows(display, typist, apps, [], out, "closed")
