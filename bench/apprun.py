@@ -461,6 +461,17 @@ class App:
                 total = day["total"]
         return total
 
+    def wait_counted(self, expected, timeout=6.0):
+        """counted_today() once it reaches `expected` (the save of the last
+        keys comes at the next 5-second tick), or what it is after `timeout`
+        seconds: fewer presses counted than sent shows."""
+        deadline = time.monotonic() + timeout
+        while True:
+            counted = self.counted_today()
+            if counted >= expected or time.monotonic() > deadline:
+                return counted
+            time.sleep(0.05)
+
     def stop(self, timeout=60.0):
         """SIGTERM (the app saves what is unsaved and exits); seconds until it
         ended. Its life's resource usage is then in exit_usage."""

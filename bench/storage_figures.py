@@ -83,6 +83,7 @@ def one_round(display, typist, binary, history, seconds, cpus, out):
         presses, typed_s = typist.type_for(seconds, RATE)
         time.sleep(6)  # the save of the last keys
         after = {m: apprun.sample(apps, f) for m, f in measures.items()}
+        after["counted"] = [a.wait_counted(c + presses) for a, c in zip(apps, before["counted"])]
         values = {m: [after[m][i] - before[m][i] for i in range(3)] for m in measures}
         values["rss"] = apprun.sample(apps, lambda a: a.rss())
         values["peak_rss"] = apprun.sample(apps, lambda a: a.peak_rss())

@@ -160,7 +160,7 @@ def typing_windows(display, typist, apps, floors, out, name):
             f.send("stop")
         time.sleep(max(0.0, begun + WINDOW_SECONDS - time.monotonic()))
         after = apprun.sample(procs, lambda p: p.main_cpu())
-        counted = apps[1].counted_today() - counted
+        counted = apps[1].wait_counted(counted + presses) - counted
         shown, hidden, twin, *floor = [after[i] - before[i] for i in range(len(procs))]
         print("%s: dashboard %.3f s, no window %.3f s and %.3f s, floors %s of main-thread CPU; "
               "%d presses in %.2f s, %d counted" % (name, shown, hidden, twin, floor, presses, typed_s, counted),
