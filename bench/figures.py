@@ -14,9 +14,9 @@ overview_typing); none named runs them all. Exit status 1 when a figure
 fails.
 
 Each measurement is taken in paired runs (3, or 5 for the start-up and the
-dashboard): a line
-shows the median, then [min–max], and the twin noise: the same figure read
-between two identical instances (or twin benchmarks) in the same runs.
+dashboard): a line shows the median, then [min–max], and the twin noise: the
+same figure read between two identical instances (or twin benchmarks) in the
+same runs.
 """
 import json
 import os
@@ -113,9 +113,8 @@ def typing_writes(b):
     empty, _ = per_minute("empty")
     b.report("1 MB written per minute of typing with the five-year history, no window, "
              "a fold every %d minutes included" % FOLD_MINUTES, history, "<=", 5, ratios(twin, history),
-             "the 5-second saves alone %s MB/min, a fold %s MB (stats.json %.1f MB); empty history %s MB/min; "
-             "%s" % (
-                 spread(journal), spread([w / 1e6 for w in s["fold_written"]["history"]], "%.1f"),
+             "the 5-second saves alone %s MB/min, a fold %s MB (stats.json %.1f MB); empty history %s MB/min; %s"
+             % (spread(journal), spread([w / 1e6 for w in s["fold_written"]["history"]], "%.1f"),
                  s["size_bytes"] / 1e6, spread(empty),
                  rate_text(s["counted"]["empty"], s["presses"]["empty"], s["typed_s"]["empty"])))
 
