@@ -10,6 +10,7 @@
 #include "store/LiveKeys.h"
 #include "store/Store.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +36,11 @@ class NoLoginItem final : public platform::LoginItem {
   void disable() override {}
   bool enabled() const override { return false; }
 };
+
+// Seconds since the epoch at 9 in the morning, local time, of `day`.
+inline double nineOClock(QDate day) {
+  return static_cast<double>(QDateTime(day, QTime(9, 0)).toSecsSinceEpoch());
+}
 
 struct TempStore {
   // Saves the generated five-year history (or nothing) as the statistics

@@ -1,15 +1,8 @@
 #include "BenchDashboard.h"
 
+#include "HistoryGenerator.h"
+
 #include <QApplication>
-#include <QDateTime>
-
-namespace {
-
-double nineOnNewYear2025() {
-  return double(QDateTime(QDate(2025, 1, 1), QTime(9, 0)).toSecsSinceEpoch());
-}
-
-}  // namespace
 
 BenchDashboard& BenchDashboard::make(bool withHistory, Page page, QSize size) {
   if (!QCoreApplication::instance()) {
@@ -23,7 +16,7 @@ BenchDashboard& BenchDashboard::make(bool withHistory, Page page, QSize size) {
 }
 
 BenchDashboard::BenchDashboard(bool withHistory, Page page, QSize size)
-    : TempStore(withHistory, nineOnNewYear2025()) {
+    : TempStore(withHistory, bench::nineOClock(bench::lastHistoryDay().addDays(1))) {
   store->setPage(page);
   view = std::make_unique<ContentView>(*store, defaults, live);
   view->resize(size);

@@ -1,30 +1,26 @@
-// Qt's own cost of an animation frame on the display it runs on, with
-// nothing of Velquist in it: a window the size of the dashboard whose opaque
-// child repaints one key-cap-sized rectangle at every tick of a 16 ms timer,
-// as the keyboard card does while a key animates. Prints one JSON object:
-// tick_us (main-thread CPU of a tick that paints nothing) and frame_us (of a
-// tick that repaints the rectangle), each the mean over 600 ticks after 60
-// to settle. Used by bench/dashboard/dashboard_app.py: any animation drawn at
-// 60 frames a second through Qt's widget repaint costs at least frame_us a
-// frame, whatever it draws.
+// Qt's own cost of an animation on the display it runs on, with nothing of
+// Velquist in it: a window the size of the dashboard whose opaque child
+// repaints one key-cap-sized rectangle at every tick of a precise 16 ms timer
+// (the dashboard's frame clock), as the keyboard card does while a key
+// animates. With --tick the timer runs and paints nothing: the wake-ups any
+// animation at that rate pays.
+//
+// usage: velquist_repaint_floor [--tick] [--at X,Y]
+// The window shows at X,Y (default 0,0). Each line "go" on standard input
+// starts the timer, "stop" stops it; the end of the input quits. It measures
+// nothing itself: bench/dashboard/dashboard_app.py reads its main thread's
+// CPU from /proc over the same seconds as the dashboard's, while the same
+// keys are typed.
 #include <QApplication>
 #include <QPainter>
+#include <QSocketNotifier>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
-#include <cstdio>
-#include <ctime>
+#include <unistd.h>
 
 namespace {
-
-constexpr int kSettleTicks = 60;
-constexpr int kTicks = 600;
-
-double threadCpuSeconds() {
-  timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 class Card : public QWidget {
  public:
@@ -42,35 +38,41 @@ class Card : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  const bool paint = !args.contains(QStringLiteral("--tick"));
+  QPoint at;
+  if (const qsizetype i = args.indexOf(QStringLiteral("--at")); i >= 0 && i + 1 < args.size()) {
+    const QStringList xy = args[i + 1].split(u',');
+    if (xy.size() == 2) at = QPoint(xy[0].toInt(), xy[1].toInt());
+  }
+
   QWidget window;
   window.resize(1100, 820);
+  window.move(at);
   window.setAutoFillBackground(true);
   Card card(&window);
   card.setGeometry(200, 300, 800, 400);
   card.setAutoFillBackground(true);
   window.show();
 
-  // First ticks that paint nothing, then ticks that repaint the rectangle.
-  double tickUs = 0;
-  double started = 0;
-  int tick = 0;
   QTimer timer;
+  timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer, &QTimer::timeout, [&] {
-    const int phase = tick / (kSettleTicks + kTicks);
-    const int inPhase = tick % (kSettleTicks + kTicks);
-    ++tick;
-    if (inPhase == kSettleTicks) started = threadCpuSeconds();
-    if (inPhase == kSettleTicks + kTicks - 1) {
-      const double us = (threadCpuSeconds() - started) / (kTicks - 1) * 1e6;
-      if (phase == 0) {
-        tickUs = us;
-      } else {
-        std::printf("{\"tick_us\": %.1f, \"frame_us\": %.1f}\n", tickUs, us);
-        app.quit();
-      }
-    }
-    if (phase == 1) card.update(QRect(100, 100, 56, 56));
+    if (paint) card.update(QRect(100, 100, 56, 56));
   });
-  timer.start(16);
+
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QByteArray pending;
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buffer[256];
+    const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (n <= 0) return app.quit();
+    pending.append(buffer, n);
+    for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+      const QByteArray line = pending.left(end).trimmed();
+      if (line == "go") timer.start(16);
+      if (line == "stop") timer.stop();
+    }
+  });
   return app.exec();
 }

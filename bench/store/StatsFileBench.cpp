@@ -1,4 +1,6 @@
-// Saving and loading the statistics file of a five-year history.
+// Saving and loading the statistics file of a five-year history. The
+// benchmarks bench/run divides by have a twin of another name, the same code
+// run again in the same process: the ratio of the two is the harness's noise.
 #include "HistoryGenerator.h"
 
 #include "store/StatsFile.h"
@@ -60,6 +62,8 @@ void BM_FirstSaveAfterLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FirstSaveAfterLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FirstSaveAfterLoad)->Name("BM_FirstSaveAfterLoad_twin")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(5);
 
 // The periodic save while typing, on the main thread: only today's record
 // changed, so only the journal is written.
@@ -78,7 +82,10 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAfterOneChange)->Name("BM_SaveAfterOneChange_twin")->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
+// The load on every thread it uses: CPU time is the whole process's.
 void BM_LoadHistory(benchmark::State& state) {
   History& h = History::shared();
   for (auto _ : state) {
@@ -88,6 +95,8 @@ void BM_LoadHistory(benchmark::State& state) {
     benchmark::DoNotOptimize(r.days.size());
   }
 }
-BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_LoadHistory)->Name("BM_LoadHistory_twin")->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace

@@ -1,12 +1,14 @@
 // Counting and period totals of the store, with a five-year history loaded and
 // with an empty one: the history must not slow a key-down, and the total over
 // all days after a key-down must cost about as much as summing today alone.
+// The baselines have a twin of another name, the same code run again: the
+// ratio of the two is the harness's noise.
+#include "HistoryGenerator.h"
 #include "TempStore.h"
 
 #include "store/DayKey.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <benchmark/benchmark.h>
 
@@ -20,19 +22,16 @@ void ensureApplication() {
   static QCoreApplication app(argc, argv);
 }
 
-double localNine(QDate date) {
-  return static_cast<double>(QDateTime(date, QTime(9, 0)).toSecsSinceEpoch());
-}
-
 // A store on its own files. The key-down benchmarks type on the day after the
 // history, so both stores count into a record that starts empty; the totals
 // type on the history's last day. Each keeps its own place on the clock, so
 // the order in which the benchmarks run does not matter.
 struct BenchStore : bench::TempStore {
-  double keyDownsAt = localNine(QDate(2025, 1, 1));
-  double totalsAt = localNine(QDate(2024, 12, 31));
+  double keyDownsAt = bench::nineOClock(bench::lastHistoryDay().addDays(1));
+  double totalsAt = bench::nineOClock(bench::lastHistoryDay());
 
-  explicit BenchStore(bool withHistory) : TempStore(withHistory, localNine(QDate(2025, 1, 1))) {}
+  explicit BenchStore(bool withHistory)
+      : TempStore(withHistory, bench::nineOClock(bench::lastHistoryDay().addDays(1))) {}
 
   static BenchStore& empty() {
     ensureApplication();
@@ -85,6 +84,7 @@ void BM_KeyDownEmptyStore(benchmark::State& state) {
   keyDowns(state, BenchStore::empty());
 }
 BENCHMARK(BM_KeyDownEmptyStore);
+BENCHMARK(BM_KeyDownEmptyStore)->Name("BM_KeyDownEmptyStore_twin");
 
 void BM_KeyDownWithHistory(benchmark::State& state) {
   keyDowns(state, BenchStore::history());
@@ -136,5 +136,6 @@ void BM_SumTodayAlone(benchmark::State& state) {
   s.totalsAt = s.clock.now_;
 }
 BENCHMARK(BM_SumTodayAlone);
+BENCHMARK(BM_SumTodayAlone)->Name("BM_SumTodayAlone_twin");
 
 }  // namespace
