@@ -15,7 +15,8 @@
 //
 // Records are handed to the handler synchronously, on the main thread, in
 // the order the devices are read. Auto-repeats (value 2) are key-downs with
-// `autorepeat` set.
+// `autorepeat` set, one record per repeat: the kernel's repeats stand for
+// those the application makes.
 #pragma once
 
 #include "platform/EventTap.h"

@@ -13,6 +13,11 @@
 // press and release, with the flags after the event); virtual key codes in
 // macOS numbering; flag bits Shift 0x20000, Control 0x40000, Option 0x80000,
 // Command 0x100000; `chars` only on key-downs.
+//
+// A held key gives one key-down, then key-downs with `autorepeat` set for
+// the repeats it types into the focused application, in stream order. A
+// source that learns of a hold's repeats only later tells several at once
+// (`repeats`), and says when their number is not known exactly.
 #pragma once
 
 #include <QString>
@@ -28,6 +33,10 @@ struct KeyEvent {
   QString chars;
   uint64_t flags = 0;
   bool autorepeat = false;
+  // Auto-repeats only: how many repeats of the key this record stands for,
+  // each typing `chars`, and whether more may have come than that.
+  int64_t repeats = 1;
+  bool repeatsExact = true;
 };
 
 enum : uint32_t { kKeyDown = 10, kKeyUp = 11, kFlagsChanged = 12 };

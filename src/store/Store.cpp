@@ -10,10 +10,12 @@
 #include <QDate>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,8 +222,10 @@ void Store::dispatchKeyEvent(const platform::KeyEvent& e) {
   switch (e.type) {
     case platform::kKeyDown:
       live.keyDown(e.code);
-      // A held key's repeats are one press, not many.
-      if (!e.autorepeat) keyDown(e.code, e.chars, e.flags);
+      if (e.autorepeat)
+        keyRepeated(e.code, e.chars, e.flags, e.repeats, e.repeatsExact);
+      else
+        keyDown(e.code, e.chars, e.flags);
       break;
     case platform::kKeyUp:
       live.keyUp(e.code);
@@ -235,7 +239,10 @@ void Store::dispatchKeyEvent(const platform::KeyEvent& e) {
   }
 }
 
-void Store::forgetWord() { buffer_.clear(); }
+void Store::forgetWord() {
+  buffer_.clear();
+  wordLost_ = false;
+}
 
 void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
   if (paused_) return;
@@ -276,19 +283,7 @@ void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
   } else {
     typedText = true;
     d.chars = 1;
-    textrules::forEachCluster(textrules::lower(chars), [&](QStringView c) {
-      if (textrules::isWordCharacter(c)) {
-        buffer_ += c;
-        return;
-      }
-      flushWord(d);
-      if (endsSentence(c) && sentenceWords_ > 0) {
-        d.sentences += 1;
-        sentenceWords_ = 0;
-      }
-    });
-    // Return and Enter end the word even when they type nothing.
-    if (code == kReturnKey || code == kEnterKey) flushWord(d);
+    typeText(code, textrules::lower(chars), d);
   }
 
   updateToday(d, moment.key);
@@ -303,9 +298,50 @@ void Store::keyDown(KeyCode code, const QString& chars, uint64_t flags) {
   }
 }
 
+void Store::keyRepeated(KeyCode code, const QString& chars, uint64_t flags, int64_t count,
+                        bool exact) {
+  if (paused_ || (flags & kTextSuppressingFlags) != 0) return;
+  Day d;
+  bool typesLetters = false;
+  if (code == kDeleteKey) {
+    for (int64_t i = 0; i < count && !buffer_.isEmpty(); ++i)
+      buffer_ = textrules::dropLastCluster(buffer_);
+  } else {
+    const QString text = textrules::lower(chars);
+    textrules::forEachCluster(text, [&](QStringView c) {
+      typesLetters = typesLetters || textrules::isWordCharacter(c);
+    });
+    // Without letters a repeat only ends the word, as the key-down did.
+    for (int64_t i = 0; i < (typesLetters ? count : std::min<int64_t>(count, 1)); ++i)
+      typeText(code, text, d);
+  }
+  // One more repeat would have changed the word: what the application shows
+  // is not known.
+  if (!exact && (typesLetters || !buffer_.isEmpty())) wordLost_ = true;
+  if (d.wordCount > 0 || d.sentences > 0)
+    updateToday(d, localMoment(services_.clock->now()).key);
+}
+
+void Store::typeText(KeyCode code, const QString& lowered, Day& d) {
+  textrules::forEachCluster(lowered, [&](QStringView c) {
+    if (textrules::isWordCharacter(c)) {
+      buffer_ += c;
+      return;
+    }
+    flushWord(d);
+    if (endsSentence(c) && sentenceWords_ > 0) {
+      d.sentences += 1;
+      sentenceWords_ = 0;
+    }
+  });
+  // Return and Enter end the word even when they type nothing.
+  if (code == kReturnKey || code == kEnterKey) flushWord(d);
+}
+
 void Store::flushWord(Day& delta) {
   const QString buffer = std::move(buffer_);
   buffer_.clear();
+  if (std::exchange(wordLost_, false)) return;  // a word the user may not have seen
   const std::vector<QStringView> w = trimmedWord(buffer);
   if (w.empty()) return;
   delta.wordCount += 1;

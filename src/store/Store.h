@@ -89,19 +89,26 @@ class Store : public QObject {
 
   // Event path. startTap() sets `trusted`; once a tap listens it is kept.
   // dispatchKeyEvent() feeds LiveKeys first, then the counting (also while
-  // paused, when only LiveKeys changes). Repeats of a held key reach LiveKeys
-  // only: a held key counts as one press.
+  // paused, when only LiveKeys changes). A held key counts as one press: its
+  // repeats go to keyRepeated().
   void startTap();
   void dispatchKeyEvent(const platform::KeyEvent& e);
   // Counts one key-down into today's record: press, hour, active time (gaps
   // under 2 s; a clock set back counts like a longer pause), live speed and
   // peak, characters, words and sentences. Nothing while paused.
   void keyDown(KeyCode code, const QString& chars, uint64_t flags);
+  // `count` repeats of a held key: no press, character, stamp or active time,
+  // only their effect on the word being typed, as the application showed it
+  // (Delete removes a character per repeat, a letter adds itself per repeat).
+  // When more repeats may have come (`exact` false) and one would have
+  // changed the word, the word is dropped uncounted when it ends. Nothing
+  // while paused or with Control or Command held.
+  void keyRepeated(KeyCode code, const QString& chars, uint64_t flags, int64_t count, bool exact);
   // Counts every second flags change of a key code (press, then release).
   void modifierChanged(KeyCode code);
   // Secret input began (the tap delivers none of it): the word being typed
   // is forgotten uncounted, so a secret never joins a word typed before or
-  // after it.
+  // after it; the next word starts afresh.
   void forgetWord();
 
   // Housekeeping.
@@ -170,6 +177,7 @@ class Store : public QObject {
   QString saveProblem_;
   bool tapStarted_ = false;
   QString buffer_;  // the word being typed, lower-cased
+  bool wordLost_ = false;  // the word being typed is not known: not counted
   int64_t sentenceWords_ = 0;
   std::vector<double> stamps_;  // recent key-down times, oldest first, <= 30
   double lastStamp_ = 0;
@@ -183,6 +191,9 @@ class Store : public QObject {
   QTimer timer_;
   DayChange day_;
 
+  // The text of a key-down (lower-cased) into the word being typed; words it
+  // ends go into `d`.
+  void typeText(KeyCode code, const QString& lowered, Day& d);
   void flushWord(Day& delta);
   // Adds `delta` into the record under day key `key` (today's at the moment
   // of the change); marks the store dirty.
