@@ -46,6 +46,10 @@ MyApp::MyApp() {
   declareScenes();
   menu_ = std::make_unique<MenuView>(Store::shared(), scenes, &bestTestWPM);
   tray_ = std::make_unique<TrayItem>(Store::shared(), menu_->menu());
+  // The keyboard is listened to before the icon shows, so a key typed once
+  // the icon is there is counted; the store's own first start, queued when
+  // it was made, then finds the tap running.
+  Store::shared().startTap();
   tray_->icon().show();
   // Fast typing may open the mini test: the store offers its live speed once
   // its window holds 20 key-downs, and the mini test decides.

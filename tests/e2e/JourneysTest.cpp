@@ -8,6 +8,7 @@
 #include "store/StatsFile.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,6 +160,26 @@ TEST_F(Journeys, RestartKeepsCountingAndTheLoginEntryOpensNoWindow) {
   EXPECT_EQ(day["words"].toObject()["first"].toInt(), 2);
   EXPECT_EQ(day["words"].toObject()["second"].toInt(), 1);
   EXPECT_EQ(day["chars"].toInt(), 10 + 17);
+}
+
+// The icon is the user's sign that Velquist runs: keys typed the moment it
+// shows are counted, every launch.
+TEST_F(Journeys, KeysTypedAsSoonAsTheIconShowsAreCounted) {
+  noAutomaticMiniTest();
+  s_->startTray();
+  const QString keys = "abcdefghijklmnop";
+  const int launches = 4;
+  for (int i = 0; i < launches; ++i) {
+    SCOPED_TRACE("launch " + std::to_string(i + 1));
+    ASSERT_TRUE(s_->launch({platform::kLoginMarker}));
+    QDeadlineTimer deadline(15000);
+    while (!s_->trayIcon() && !deadline.hasExpired()) QThread::msleep(2);
+    ASSERT_TRUE(s_->trayIcon()) << "no tray icon";
+    s_->xdotool({"type", "--delay", "5", keys});
+    QThread::msleep(300);
+    ASSERT_TRUE(s_->signalAndWait(SIGTERM));
+  }
+  EXPECT_EQ(s_->onlyDay()["total"].toInt(), launches * int(keys.size()));
 }
 
 }  // namespace
