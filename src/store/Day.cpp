@@ -66,6 +66,9 @@ class WordPool {
     return static_cast<uint32_t>(h ^ (h >> 32));
   }
 
+  // Ids handed out so far: every id is below it.
+  uint32_t size() const { return next_.load(std::memory_order_relaxed); }
+
   std::string_view word(uint32_t id) const { return view(text(id)); }
   // The word's stored text, for view(); where slot() points to it.
   const char* text(uint32_t id) const { return *slot(id); }
@@ -511,6 +514,37 @@ void WordCounts::addAll(const WordCounts& other) {
   r = std::move(merged);
 }
 
+WordCounts WordCounts::sumOf(const std::vector<const WordCounts*>& lists) {
+  std::vector<const WordCounts*> given;
+  for (const WordCounts* l : lists)
+    if (!l->empty()) given.push_back(l);
+  if (given.empty()) return {};
+  if (given.size() == 1) return *given.front();
+  // Every id in the lists was handed out before they were made.
+  std::vector<int64_t> sums(WordPool::shared().size());
+  std::vector<bool> seen(sums.size());
+  for (const WordCounts* l : given) {
+    Rep::Cursor c(l->rep_.get());
+    uint32_t id;
+    int64_t v;
+    while (c.next(id, v)) {
+      if (seen[id]) {
+        sums[id] = saturatingAdd(sums[id], v);
+      } else {
+        seen[id] = true;
+        sums[id] = v;
+      }
+    }
+  }
+  auto rep = std::make_shared<Rep>();
+  rep->entries.reserve(static_cast<size_t>(std::count(seen.begin(), seen.end(), true)) + 1);
+  for (uint32_t id = 0; id < sums.size(); ++id)
+    if (seen[id]) rep->push(id, sums[id]);
+  WordCounts out;
+  out.rep_ = std::move(rep);
+  return out;
+}
+
 int64_t WordCounts::count(std::string_view word) const {
   if (empty()) return 0;
   // Looking up never adds the word to the pool.
@@ -643,11 +677,27 @@ WordCounts WordCounts::Builder::finish() {
 }
 
 void Day::add(const Day& o) {
+  addAllButWords(o);
+  words.addAll(o.words);
+}
+
+Day Day::sumOf(const std::vector<const Day*>& records) {
+  Day sum;
+  std::vector<const WordCounts*> lists;
+  lists.reserve(records.size());
+  for (const Day* d : records) {
+    sum.addAllButWords(*d);
+    lists.push_back(&d->words);
+  }
+  sum.words = WordCounts::sumOf(lists);
+  return sum;
+}
+
+void Day::addAllButWords(const Day& o) {
   for (const auto& [code, n] : o.keys) {
     int64_t& mine = keys[code];
     mine = saturatingAdd(mine, n);
   }
-  words.addAll(o.words);
   total = saturatingAdd(total, o.total);
   wordCount = saturatingAdd(wordCount, o.wordCount);
   sentences = saturatingAdd(sentences, o.sentences);
