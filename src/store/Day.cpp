@@ -60,10 +60,33 @@ class WordPool {
     }
   }
 
+  // Eight bytes a step (the last step loads the word's last bytes, overlapping
+  // the step before), each mixed by a multiply: words are short, and a byte
+  // a step was a large part of decoding a long history. The top bits pick
+  // the shard; the memo below keeps them as its tag.
   static uint32_t hash(std::string_view w) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : w) h = (h ^ c) * 1099511628211ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    const auto* p = reinterpret_cast<const unsigned char*>(w.data());
+    const size_t n = w.size();
+    auto mix = [](uint64_t h, uint64_t v) {
+      h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+      return h ^ (h >> 29);
+    };
+    uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) h = mix(h, load<uint64_t>(p + i));
+    uint64_t last;
+    if (n >= 8) last = load<uint64_t>(p + n - 8);
+    else if (n >= 4) last = load<uint32_t>(p) | uint64_t{load<uint32_t>(p + n - 4)} << 32;
+    else if (n > 0) last = p[0] | uint64_t{p[n / 2]} << 8 | uint64_t{p[n - 1]} << 16;
+    else last = 0;
+    h = mix(h, last) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h >> 32);
+  }
+  template <class T>
+  static T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
   }
 
   // Ids handed out so far: every id is below it.

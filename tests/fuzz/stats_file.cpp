@@ -1,7 +1,7 @@
-// The statistics file on disk holding any bytes: loading and saving never
-// crash and never lose the file. A file that loads is replaced by one that
-// reads back as the loaded records; one that does not is first set aside
-// whole, byte for byte.
+// The statistics file on disk holding any bytes: loading (on one thread or
+// several) and saving never crash and never lose the file. A file that
+// loads is replaced by one that reads back as the loaded records; one that
+// does not is first set aside whole, byte for byte.
 #include "Check.h"
 
 #include "store/StatsFile.h"
@@ -39,6 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const StatsFile::LoadResult loaded = file.load(1709800000.0);
   if (loaded.status == StatsFile::Loaded::current)
     FUZZ_CHECK(loaded.days == *StatsFile::decodeSaved(bytes));
+  // Read in sections on several threads: the same.
+  const StatsFile::LoadResult sections = StatsFile(path, 3).load(1709800000.0);
+  FUZZ_CHECK(sections.status == loaded.status);
+  FUZZ_CHECK(sections.days == loaded.days);
   FUZZ_CHECK(file.save(loaded.days) == StatsFile::Saved::written);
 
   const auto written = StatsFile::decodeSaved(readAll(path));
