@@ -78,3 +78,30 @@ void CapSprite::paint(QPainter& p, const QRectF& rect, double amount) const {
   });
   p.restore();
 }
+
+CapFill::CapFill(const QRectF& device, double radius, double dpr, const QColor& fill)
+    : device_(device), radius_(radius), fill_(CapSpriteLook::pixel(fill)) {
+  // Room for the antialiased edge around the rectangle's pixels.
+  at_ = QPoint(int(std::floor(device.left())) - 1, int(std::floor(device.top())) - 1);
+  const QPoint end(int(std::ceil(device.right())) + 1, int(std::ceil(device.bottom())) + 1);
+  image_ = QImage(QSize(end.x() - at_.x(), end.y() - at_.y()), QImage::Format_ARGB32_Premultiplied);
+  image_.fill(Qt::transparent);
+  {
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF r = device.translated(-at_);
+    paintInBands(p, r.adjusted(-1, -1, 1, 1), 1, [&] {
+      p.setBrush(fill);
+      p.drawRoundedRect(r, radius, radius);
+    });
+  }
+  image_.setDevicePixelRatio(dpr);  // drawn in device pixels, copied 1:1
+}
+
+void CapFill::paint(QPainter& p) const {
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.drawImage(QPointF(at_) / image_.devicePixelRatio(), image_);
+  p.restore();
+}

@@ -1,7 +1,8 @@
 // CapSprite: one key cap drawn once into an image, for the frames of its
-// press animation. A frame then scales and fades cached pixels (one
-// transformed blit a scan line) instead of rasterizing the antialiased
-// rounded rectangles and the label again; Qt's raster engine hands the span
+// press animation (CapFill, below, keeps a cap's fill at rest likewise). A
+// frame then scales and fades cached pixels (one transformed blit a scan
+// line) instead of rasterizing the antialiased rounded rectangles and the
+// label again; Qt's raster engine hands the span
 // filling of a shape taller than about a hundred scan lines to its thread
 // pool and wakes those threads from the main thread, which costs the main
 // thread more than the drawing itself.
@@ -36,6 +37,35 @@ struct CapSpriteLook {
     return pixel(fill) == pixel(o.fill) && pixel(label) == pixel(o.label);
   }
   static QRgb pixel(const QColor& c) { return qPremultiply(c.rgba64()).toArgb32(); }
+};
+
+// CapFill: the fill of a cap at rest, drawn once into an image at the cap's
+// own place within a device pixel and then copied pixel for pixel. A new
+// maximum repaints the tints of many caps at once, and each antialiased
+// rounded rectangle costs the rasterizer far more than the copy. Valid for
+// one rectangle in device pixels (its place included) and one fill.
+class CapFill {
+ public:
+  CapFill() = default;
+  // `device`: the cap's rectangle in the widget's device pixels (pixel
+  // ratio `dpr`); `radius` likewise.
+  CapFill(const QRectF& device, double radius, double dpr, const QColor& fill);
+
+  bool matches(const QRectF& device, double radius, const QColor& fill) const {
+    return !image_.isNull() && device == device_ && radius == radius_ &&
+           CapSpriteLook::pixel(fill) == fill_;
+  }
+
+  // Paints the fill where it was drawn for in the widget, whatever the
+  // painter's transform (clipped as the painter is).
+  void paint(QPainter& p) const;
+
+ private:
+  QRectF device_;
+  double radius_ = 0;
+  QRgb fill_ = 0;
+  QImage image_;
+  QPoint at_;  // the image's top-left, in the widget's device pixels
 };
 
 class CapSprite {
