@@ -39,33 +39,33 @@ struct CapSpriteLook {
   static QRgb pixel(const QColor& c) { return qPremultiply(c.rgba64()).toArgb32(); }
 };
 
-// CapFill: the fill of a cap at rest, drawn once into an image at the cap's
-// own place within a device pixel and then copied pixel for pixel. A new
-// maximum repaints the tints of many caps at once, and each antialiased
-// rounded rectangle costs the rasterizer far more than the copy. Valid for
-// one rectangle in device pixels (its place included) and one fill.
+// CapFill: a cap's shape at rest, rasterized once (its coverage, at the
+// cap's own place within a device pixel) and painted in any fill pixel for
+// pixel as drawing the antialiased rounded rectangle there paints it. A new
+// maximum repaints the tints of many caps at once; colouring and copying the
+// shape costs a small part of rasterizing it again. Valid for one rectangle
+// in device pixels (its place included) and radius.
 class CapFill {
  public:
   CapFill() = default;
   // `device`: the cap's rectangle in the widget's device pixels (pixel
   // ratio `dpr`); `radius` likewise.
-  CapFill(const QRectF& device, double radius, double dpr, const QColor& fill);
+  CapFill(const QRectF& device, double radius, double dpr);
 
-  bool matches(const QRectF& device, double radius, const QColor& fill) const {
-    return !image_.isNull() && device == device_ && radius == radius_ &&
-           CapSpriteLook::pixel(fill) == fill_;
+  bool matches(const QRectF& device, double radius) const {
+    return !shape_.isNull() && device == device_ && radius == radius_;
   }
 
-  // Paints the fill where it was drawn for in the widget, whatever the
-  // painter's transform (clipped as the painter is).
-  void paint(QPainter& p) const;
+  // Paints the shape filled with `fill` where it was made for in the
+  // widget, whatever the painter's transform (clipped as the painter is).
+  void paint(QPainter& p, const QColor& fill) const;
 
  private:
   QRectF device_;
   double radius_ = 0;
-  QRgb fill_ = 0;
-  QImage image_;
-  QPoint at_;  // the image's top-left, in the widget's device pixels
+  double dpr_ = 1;
+  QImage shape_;  // the coverage, one byte a device pixel
+  QPoint at_;     // its top-left, in the widget's device pixels
 };
 
 class CapSprite {

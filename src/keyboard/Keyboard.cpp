@@ -437,15 +437,14 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face, double p
     return;
   }
 
-  // At rest the painter only moves: the fill is copied from its image,
-  // pixel for pixel.
+  // At rest the painter only moves: the cap's shape, rasterized once, is
+  // filled and copied pixel for pixel.
   const QRectF widget = p.worldTransform().mapRect(r);
   const QRectF device(widget.topLeft() * dpr, widget.size() * dpr);
   const double radius = heatmap::kCornerRadius * dpr;
-  const QColor fill = capFill(t, heatmap_);
-  CapFill& cached = fills_[code];
-  if (!cached.matches(device, radius, fill)) cached = CapFill(device, radius, dpr, fill);
-  cached.paint(p);
+  CapFill& shape = fills_[code];
+  if (!shape.matches(device, radius)) shape = CapFill(device, radius, dpr);
+  shape.paint(p, capFill(t, heatmap_));
   if (hovered_ == code)
     paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] { strokeInside(p, r, primary, 2); });
 
