@@ -298,8 +298,8 @@ TEST_F(StatsFileTest, SaveAndLoadRoundTripWithPrivateModes) {
 }
 
 // A save streams its document a chunk at a time: the file is the same bytes
-// as one encoding of the whole, across many chunk boundaries.
-// Large enough to be read and decoded on several threads.
+// as one encoding of the whole, across many chunk boundaries; a load reads
+// it back across many chunks too.
 TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncodingAndLoadsBack) {
   StatsFile file(path());
   std::map<QString, Day> days;
