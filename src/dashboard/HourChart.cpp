@@ -1,16 +1,11 @@
 #include "dashboard/HourChart.h"
 
-#include "dashboard/ChartScale.h"
 #include "dashboard/Format.h"
 #include "platform/Theme.h"
 
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
 #include <QFontMetricsF>
-#include <QGraphicsLayout>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,77 +17,33 @@ using theme::TextRole;
 
 namespace {
 
+constexpr double kBarWidth = 0.8;    // of a slot
+constexpr double kLabelGap = 4;      // between the plot and the value labels
+constexpr double kRightPadding = 3;  // after the value labels
+constexpr double kBottomPadding = 3;  // under the hour labels
+
+QFont labelFont() { return theme::font(TextRole::caption); }
+
 QPen gridPen() { return QPen(withAlpha(theme::text(), 0.12), 1); }
 
-void styleAxis(QAbstractAxis* axis) {
-  axis->setLabelsFont(theme::font(TextRole::caption));
-  axis->setLabelsColor(theme::secondaryText());
-  axis->setLinePen(Qt::NoPen);
-  axis->setGridLinePen(gridPen());
-  axis->setShadesVisible(false);
-}
+// A 1-pixel line's coordinate moved to the middle of the pixel that starts
+// nearest to it, so that the line is one sharp pixel wide.
+double sharp(double v) { return std::floor(v + 0.5) + 0.5; }
 
 }  // namespace
 
-HourChart::HourChart(QWidget* parent) : QChartView(parent) {
-  auto* chart = new QChart();
-  chart->setBackgroundVisible(false);
-  chart->setPlotAreaBackgroundVisible(false);
-  chart->legend()->hide();
-  // Room above the plot for the top value label, centred on the top line.
-  const int labelHalf =
-      int(std::ceil(QFontMetricsF(theme::font(TextRole::caption)).height() / 2));
-  chart->setMargins(QMargins(0, labelHalf, 0, 0));
-  chart->layout()->setContentsMargins(0, 0, 0, 0);
-  chart->setBackgroundRoundness(0);
-  chart->setAnimationOptions(QChart::NoAnimation);
-
-  set_ = new QBarSet(QStringLiteral("Keys"));
-  set_->setBorderColor(Qt::transparent);
-  for (int h = 0; h < 24; ++h) set_->append(0);
-  auto* series = new QBarSeries();
-  series->setBarWidth(0.8);
-  series->append(set_);
-  chart->addSeries(series);
-
-  auto* x = new QCategoryAxis();
-  x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  x->setStartValue(-0.5);
-  for (int h : kMarkedHours) x->append(QString::number(h), h);
-  x->setRange(-0.5, 23.5);
-  styleAxis(x);
-  // A category axis also rules both plot edges; drawBackground draws the
-  // hours' own grid lines and ticks instead.
-  x->setGridLineVisible(false);
-  chart->addAxis(x, Qt::AlignBottom);
-  series->attachAxis(x);
-
-  // The value axis names its ticks itself, so the counts read like every
-  // other count of the dashboard (1,000); drawBackground rules them.
-  yAxis_ = new QCategoryAxis();
-  yAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  styleAxis(yAxis_);
-  yAxis_->setGridLineVisible(false);
-  applyScale();
-  chart->addAxis(yAxis_, Qt::AlignRight);
-  series->attachAxis(yAxis_);
-
-  setChart(chart);
-  setRenderHint(QPainter::Antialiasing);
-  // The grid drawn by drawBackground is kept as pixels: a bar changing on a
-  // key press then repaints the bar over them instead of ruling the grid
-  // again. It is drawn again when the scale or the plot area changes.
-  setCacheMode(QGraphicsView::CacheBackground);
-  connect(chart, &QChart::plotAreaChanged, this, [this] {
-    resetCachedContent();
-    showAllBars();  // a change too small to show at the old size may show now
-  });
-  setFrameShape(QFrame::NoFrame);
-  setStyleSheet(QStringLiteral("background: transparent"));
+HourChart::HourChart(QWidget* parent) : QWidget(parent) {
+  const QFontMetricsF fm(labelFont());
+  labelHeight_ = fm.height();
+  labelAscent_ = fm.ascent();
+  for (size_t i = 0; i < kMarkedHours.size(); ++i)
+    hourLabelWidths_[i] = fm.horizontalAdvance(QString::number(kMarkedHours[i]));
+  // Paints its own background: a repaint of one bar paints no parent.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setScale(scale_);
   setMouseTracking(true);
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  applyColours();
 }
 
 void HourChart::setHours(const std::vector<int64_t>& hours) {
@@ -102,39 +53,35 @@ void HourChart::setHours(const std::vector<int64_t>& hours) {
     top = std::max(top, hours_[size_t(h)]);
   }
   const AxisScale scale = niceAxis(top);
-  const double pixelsPerCount =
-      scale.max > 0 ? chart()->plotArea().height() / double(scale.max) : 0;
   const bool rescaled = scale != scale_;
-  if (bars_.update({hours_.begin(), hours_.end()}, pixelsPerCount, rescaled, setBar()))
-    ++valueUpdates_;
+  const double pixelsPerCount = scale.max > 0 ? plotRect().height() / double(scale.max) : 0;
+  const bool changed = bars_.update({hours_.begin(), hours_.end()}, pixelsPerCount, rescaled,
+                                    [this, rescaled](int h, int64_t v) {
+                                      drawn_[size_t(h)] = v;
+                                      if (!rescaled) update(column(h));
+                                    });
+  if (changed) ++valueUpdates_;
   if (!rescaled) return;
+  setScale(scale);  // the labels' width moves the plot
+  update();
+}
+
+void HourChart::setScale(const AxisScale& scale) {
   scale_ = scale;
-  applyScale();
-}
-
-DrawnBars::Set HourChart::setBar() {
-  return [this](int h, int64_t v) { set_->replace(h, double(v)); };
-}
-
-void HourChart::showAllBars() {
-  if (bars_.showAll({hours_.begin(), hours_.end()}, setBar())) ++valueUpdates_;
-}
-
-void HourChart::applyScale() {
-  for (const QString& label : yAxis_->categoriesLabels()) yAxis_->remove(label);
-  // Each tick ends a category and is labelled on its value; the first, empty
-  // category ends at 0 so that 0 is labelled too.
-  yAxis_->setStartValue(0);
-  for (int64_t v = 0; v <= scale_.max; v += scale_.step)
-    yAxis_->append(format::grouped(v), double(v));
-  yAxis_->setRange(0, double(scale_.max));
-  resetCachedContent();
+  valueLabels_.clear();
+  valueLabelWidths_.clear();
+  const QFontMetricsF fm(labelFont());
+  for (int64_t v = 0; v <= scale_.max; v += scale_.step) {
+    valueLabels_ << format::grouped(v);
+    valueLabelWidths_.push_back(fm.horizontalAdvance(valueLabels_.back()));
+  }
+  axisWidth_ = kLabelGap + valueLabelWidths_.back() + kRightPadding;
 }
 
 void HourChart::setSelected(std::optional<int> hour) {
   if (hour == selected_) return;
   selected_ = hour;
-  applyColours();
+  update(plotRect().toAlignedRect().adjusted(-1, -1, 1, 1));
 }
 
 void HourChart::setHoverHandler(std::function<void(std::optional<int>)> handler) {
@@ -146,45 +93,110 @@ double HourChart::barOpacity(int hour) const {
   return hour == *selected_ ? 1.0 : kDimmed;
 }
 
-void HourChart::applyColours() {
-  set_->deselectAllBars();
-  set_->setColor(withAlpha(theme::accent(), selected_ ? kDimmed : 1.0));
-  set_->setSelectedColor(theme::accent());
-  if (selected_ && *selected_ >= 0 && *selected_ < 24) set_->selectBar(*selected_);
+QRectF HourChart::plotRect() const {
+  // Half a label's height above, so that the top value label stands whole
+  // on the top line; the ticks and the hour labels below.
+  const double top = std::ceil(labelHeight_ / 2);
+  return QRectF(0, top, std::max(0.0, width() - axisWidth_),
+                std::max(0.0, height() - top - kTickLength - labelHeight_ - kBottomPadding));
 }
 
-std::optional<int> HourChart::hourAt(QPointF viewPos) const {
-  QChart* c = chart();
-  const QPointF scenePos = mapToScene(viewPos.toPoint());
-  const QPointF chartPos = c->mapFromScene(scenePos);
-  if (!c->plotArea().contains(chartPos)) return std::nullopt;
-  const QPointF value = c->mapToValue(chartPos);
-  return int(std::floor(value.x() + 0.5));
+double HourChart::hourX(double hour) const {
+  const QRectF plot = plotRect();
+  return plot.left() + (hour + 0.5) * plot.width() / 24;
 }
 
-void HourChart::drawBackground(QPainter* painter, const QRectF& rect) {
-  QChartView::drawBackground(painter, rect);
-  QChart* c = chart();
-  const QRectF plot = c->mapRectToScene(c->plotArea());
-  painter->save();
-  painter->setPen(gridPen());
+double HourChart::valueY(int64_t v) const {
+  const QRectF plot = plotRect();
+  return plot.bottom() - plot.height() * double(v) / double(scale_.max);
+}
+
+std::optional<int> HourChart::hourAt(QPointF pos) const {
+  const QRectF plot = plotRect();
+  if (!plot.contains(pos) || plot.width() <= 0) return std::nullopt;
+  return int(std::floor((pos.x() - plot.left()) * 24 / plot.width()));
+}
+
+QRectF HourChart::valueLabelRect(int i) const {
+  const double y = valueY(i * scale_.step);
+  return QRectF(plotRect().right() + kLabelGap, y - labelHeight_ / 2, valueLabelWidths_[size_t(i)],
+                labelHeight_);
+}
+
+QRectF HourChart::hourLabelRect(int i) const {
+  const double w = hourLabelWidths_[size_t(i)];
+  return QRectF(hourX(kMarkedHours[size_t(i)]) - w / 2, plotRect().bottom() + kTickLength, w,
+                labelHeight_);
+}
+
+std::vector<QRectF> HourChart::labelRects() const {
+  std::vector<QRectF> out;
+  for (int i = 0; i < valueLabels_.size(); ++i) out.push_back(valueLabelRect(i));
+  for (int i = 0; i < int(kMarkedHours.size()); ++i) out.push_back(hourLabelRect(i));
+  return out;
+}
+
+QRect HourChart::column(int hour) const {
+  const QRectF plot = plotRect();
+  const double slot = plot.width() / 24;
+  return QRectF(plot.left() + hour * slot, plot.top(), slot, plot.height())
+      .toAlignedRect()
+      .adjusted(-1, -1, 1, 1);
+}
+
+void HourChart::resizeEvent(QResizeEvent*) {
+  // A change too small to show at the old size may show now.
+  if (bars_.showAll({hours_.begin(), hours_.end()},
+                    [this](int h, int64_t v) { drawn_[size_t(h)] = v; }))
+    ++valueUpdates_;
+}
+
+void HourChart::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const QRectF plot = plotRect();
+
+  // The grid under the bars: a line, and a tick below the plot, at each
+  // marked hour; a line at each value step. Neither plot edge is ruled.
+  p.setPen(gridPen());
   for (int h : kMarkedHours) {
-    const double x = c->mapToScene(c->mapToPosition(QPointF(h, 0))).x();
-    painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() + kTickLength));
+    const double x = sharp(hourX(h));
+    p.drawLine(QPointF(x, sharp(plot.top())), QPointF(x, sharp(plot.bottom()) + kTickLength));
   }
-  for (int64_t v = 0; v <= scale_.max; v += scale_.step) {
-    const double y = c->mapToScene(c->mapToPosition(QPointF(0, double(v)))).y();
-    painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+  for (int i = 0; i < valueLabels_.size(); ++i) {
+    const double y = sharp(valueY(i * scale_.step));
+    p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
   }
-  painter->restore();
+
+  const double width = plot.width() / 24 * kBarWidth;
+  for (int h = 0; h < 24; ++h) {
+    if (!e->rect().intersects(column(h))) continue;  // most repaints are one bar's
+    const double height = plot.height() * double(drawn_[size_t(h)]) / double(scale_.max);
+    p.fillRect(QRectF(hourX(h) - width / 2, plot.bottom() - height, width, height),
+               withAlpha(theme::accent(), barOpacity(h)));
+  }
+
+  // Labels are shaped only where the chart is repainted.
+  p.setFont(labelFont());
+  p.setPen(theme::secondaryText());
+  for (int i = 0; i < valueLabels_.size(); ++i) {
+    const QRectF r = valueLabelRect(i);
+    if (e->rect().intersects(r.toAlignedRect()))
+      p.drawText(QPointF(r.left(), r.top() + labelAscent_), valueLabels_[i]);
+  }
+  for (int i = 0; i < int(kMarkedHours.size()); ++i) {
+    const QRectF r = hourLabelRect(i);
+    if (e->rect().intersects(r.toAlignedRect()))
+      p.drawText(QPointF(r.left(), r.top() + labelAscent_), QString::number(kMarkedHours[size_t(i)]));
+  }
 }
 
 void HourChart::mouseMoveEvent(QMouseEvent* e) {
   if (onHover_) onHover_(hourAt(e->position()));
-  QChartView::mouseMoveEvent(e);
 }
 
-void HourChart::leaveEvent(QEvent* e) {
+void HourChart::leaveEvent(QEvent*) {
   if (onHover_) onHover_(std::nullopt);
-  QChartView::leaveEvent(e);
 }

@@ -78,3 +78,40 @@ void CapSprite::paint(QPainter& p, const QRectF& rect, double amount) const {
   });
   p.restore();
 }
+
+CapFill::CapFill(const QRectF& device, double radius, double dpr)
+    : device_(device), radius_(radius) {
+  // Room for the antialiased edge around the rectangle's pixels.
+  at_ = QPoint(int(std::floor(device.left())) - 1, int(std::floor(device.top())) - 1);
+  const QPoint end(int(std::ceil(device.right())) + 1, int(std::ceil(device.bottom())) + 1);
+  shape_ = QImage(QSize(end.x() - at_.x(), end.y() - at_.y()), QImage::Format_Alpha8);
+  shape_.fill(Qt::transparent);
+  {
+    QPainter p(&shape_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF r = device.translated(-at_);
+    paintInBands(p, r.adjusted(-1, -1, 1, 1), 1, [&] {
+      p.setBrush(Qt::black);
+      p.drawRoundedRect(r, radius, radius);
+    });
+  }
+  dpr_ = dpr;
+}
+
+void CapFill::paint(QPainter& p, const QColor& fill) const {
+  // The fill through the coverage: as the rasterizer blends a fill by its
+  // coverage, then laid over what is there.
+  QImage filled(shape_.size(), QImage::Format_ARGB32_Premultiplied);
+  filled.fill(CapSpriteLook::pixel(fill));  // premultiplied as the rasterizer does
+  {
+    QPainter q(&filled);
+    q.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    q.drawImage(0, 0, shape_);
+  }
+  filled.setDevicePixelRatio(dpr_);  // made in device pixels, copied 1:1
+  p.save();
+  p.setWorldTransform(QTransform());
+  p.drawImage(QPointF(at_) / dpr_, filled);
+  p.restore();
+}

@@ -1,7 +1,8 @@
 // CapSprite: one key cap drawn once into an image, for the frames of its
-// press animation. A frame then scales and fades cached pixels (one
-// transformed blit a scan line) instead of rasterizing the antialiased
-// rounded rectangles and the label again; Qt's raster engine hands the span
+// press animation (CapFill, below, keeps a cap's fill at rest likewise). A
+// frame then scales and fades cached pixels (one transformed blit a scan
+// line) instead of rasterizing the antialiased rounded rectangles and the
+// label again; Qt's raster engine hands the span
 // filling of a shape taller than about a hundred scan lines to its thread
 // pool and wakes those threads from the main thread, which costs the main
 // thread more than the drawing itself.
@@ -36,6 +37,35 @@ struct CapSpriteLook {
     return pixel(fill) == pixel(o.fill) && pixel(label) == pixel(o.label);
   }
   static QRgb pixel(const QColor& c) { return qPremultiply(c.rgba64()).toArgb32(); }
+};
+
+// CapFill: a cap's shape at rest, rasterized once (its coverage, at the
+// cap's own place within a device pixel) and painted in any fill pixel for
+// pixel as drawing the antialiased rounded rectangle there paints it. A new
+// maximum repaints the tints of many caps at once; colouring and copying the
+// shape costs a small part of rasterizing it again. Valid for one rectangle
+// in device pixels (its place included) and radius.
+class CapFill {
+ public:
+  CapFill() = default;
+  // `device`: the cap's rectangle in the widget's device pixels (pixel
+  // ratio `dpr`); `radius` likewise.
+  CapFill(const QRectF& device, double radius, double dpr);
+
+  bool matches(const QRectF& device, double radius) const {
+    return !shape_.isNull() && device == device_ && radius == radius_;
+  }
+
+  // Paints the shape filled with `fill` where it was made for in the
+  // widget, whatever the painter's transform (clipped as the painter is).
+  void paint(QPainter& p, const QColor& fill) const;
+
+ private:
+  QRectF device_;
+  double radius_ = 0;
+  double dpr_ = 1;
+  QImage shape_;  // the coverage, one byte a device pixel
+  QPoint at_;     // its top-left, in the widget's device pixels
 };
 
 class CapSprite {

@@ -351,6 +351,7 @@ void Keyboard::refreshFaces() {
   facesSize_ = size;
   facesLayout_ = layout_;
   facesMargin_ = inkMargin();
+  fills_.clear();  // drawn for the old places
   const double u = heatmap::unit(size.width(), layout_);
   const QFont labelFont = theme::font(heatmap::labelSize(u));
   const QFontMetricsF fm(labelFont);
@@ -436,12 +437,16 @@ void Keyboard::paintCap(QPainter& p, KeyCode code, const CapFace& face, double p
     return;
   }
 
-  paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] {
-    p.setPen(Qt::NoPen);
-    p.setBrush(capFill(t, heatmap_));
-    p.drawRoundedRect(r, heatmap::kCornerRadius, heatmap::kCornerRadius);
-    if (hovered_ == code) strokeInside(p, r, primary, 2);
-  });
+  // At rest the painter only moves: the cap's shape, rasterized once, is
+  // filled and copied pixel for pixel.
+  const QRectF widget = p.worldTransform().mapRect(r);
+  const QRectF device(widget.topLeft() * dpr, widget.size() * dpr);
+  const double radius = heatmap::kCornerRadius * dpr;
+  CapFill& shape = fills_[code];
+  if (!shape.matches(device, radius)) shape = CapFill(device, radius, dpr);
+  shape.paint(p, capFill(t, heatmap_));
+  if (hovered_ == code)
+    paintInBands(p, r.adjusted(-1, -1, 1, 1), dpr, [&] { strokeInside(p, r, primary, 2); });
 
   if (!face.label.isEmpty()) {
     p.setFont(face.font);

@@ -10,7 +10,8 @@
 // update(), so changes coalesce) only what changes in a way that shows: a
 // cap is drawn again only when its look changes (tint, label colour, press,
 // hover), the frames of a press animation scale and fade the cap's cached
-// sprite, and the widget is opaque, so a frame paints that cap alone; the
+// sprite, a cap at rest fills its shape rasterized once, and the widget is
+// opaque, so a frame paints that cap alone; the
 // heat image is rebuilt, at the next paint, only when the glow would look
 // different. Off screen it
 // ignores LiveKeys and shows the keys down at rest when shown again. Main
@@ -152,6 +153,8 @@ class Keyboard : public QWidget {
   std::map<KeyCode, Press> presses_;
   // The caps pressed so far, drawn once for their animation frames.
   mutable std::map<KeyCode, CapSprite> sprites_;
+  // The shapes of the caps at rest, rasterized once per place.
+  mutable std::map<KeyCode, CapFill> fills_;
   QElapsedTimer clock_;
   qint64 lastFrameMs_ = 0;  // when animating caps were last repainted
   bool liveStale_ = false;  // LiveKeys changed while off screen

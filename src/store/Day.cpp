@@ -60,11 +60,37 @@ class WordPool {
     }
   }
 
+  // Eight bytes a step (the last step loads the word's last bytes, overlapping
+  // the step before), each mixed by a multiply: words are short, and a byte
+  // a step was a large part of decoding a long history. The top bits pick
+  // the shard; the memo below keeps them as its tag.
   static uint32_t hash(std::string_view w) {
-    uint64_t h = 1469598103934665603ull;  // FNV-1a
-    for (unsigned char c : w) h = (h ^ c) * 1099511628211ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    const auto* p = reinterpret_cast<const unsigned char*>(w.data());
+    const size_t n = w.size();
+    auto mix = [](uint64_t h, uint64_t v) {
+      h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+      return h ^ (h >> 29);
+    };
+    uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
+    size_t i = 0;
+    for (; i + 8 < n; i += 8) h = mix(h, load<uint64_t>(p + i));
+    uint64_t last;
+    if (n >= 8) last = load<uint64_t>(p + n - 8);
+    else if (n >= 4) last = load<uint32_t>(p) | uint64_t{load<uint32_t>(p + n - 4)} << 32;
+    else if (n > 0) last = p[0] | uint64_t{p[n / 2]} << 8 | uint64_t{p[n - 1]} << 16;
+    else last = 0;
+    h = mix(h, last) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<uint32_t>(h >> 32);
   }
+  template <class T>
+  static T load(const unsigned char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+
+  // Ids handed out so far: every id is below it.
+  uint32_t size() const { return next_.load(std::memory_order_relaxed); }
 
   std::string_view word(uint32_t id) const { return view(text(id)); }
   // The word's stored text, for view(); where slot() points to it.
@@ -511,6 +537,37 @@ void WordCounts::addAll(const WordCounts& other) {
   r = std::move(merged);
 }
 
+WordCounts WordCounts::sumOf(const std::vector<const WordCounts*>& lists) {
+  std::vector<const WordCounts*> given;
+  for (const WordCounts* l : lists)
+    if (!l->empty()) given.push_back(l);
+  if (given.empty()) return {};
+  if (given.size() == 1) return *given.front();
+  // Every id in the lists was handed out before they were made.
+  std::vector<int64_t> sums(WordPool::shared().size());
+  std::vector<bool> seen(sums.size());
+  for (const WordCounts* l : given) {
+    Rep::Cursor c(l->rep_.get());
+    uint32_t id;
+    int64_t v;
+    while (c.next(id, v)) {
+      if (seen[id]) {
+        sums[id] = saturatingAdd(sums[id], v);
+      } else {
+        seen[id] = true;
+        sums[id] = v;
+      }
+    }
+  }
+  auto rep = std::make_shared<Rep>();
+  rep->entries.reserve(static_cast<size_t>(std::count(seen.begin(), seen.end(), true)) + 1);
+  for (uint32_t id = 0; id < sums.size(); ++id)
+    if (seen[id]) rep->push(id, sums[id]);
+  WordCounts out;
+  out.rep_ = std::move(rep);
+  return out;
+}
+
 int64_t WordCounts::count(std::string_view word) const {
   if (empty()) return 0;
   // Looking up never adds the word to the pool.
@@ -643,11 +700,27 @@ WordCounts WordCounts::Builder::finish() {
 }
 
 void Day::add(const Day& o) {
+  addAllButWords(o);
+  words.addAll(o.words);
+}
+
+Day Day::sumOf(const std::vector<const Day*>& records) {
+  Day sum;
+  std::vector<const WordCounts*> lists;
+  lists.reserve(records.size());
+  for (const Day* d : records) {
+    sum.addAllButWords(*d);
+    lists.push_back(&d->words);
+  }
+  sum.words = WordCounts::sumOf(lists);
+  return sum;
+}
+
+void Day::addAllButWords(const Day& o) {
   for (const auto& [code, n] : o.keys) {
     int64_t& mine = keys[code];
     mine = saturatingAdd(mine, n);
   }
-  words.addAll(o.words);
   total = saturatingAdd(total, o.total);
   wordCount = saturatingAdd(wordCount, o.wordCount);
   sentences = saturatingAdd(sentences, o.sentences);

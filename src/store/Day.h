@@ -48,6 +48,11 @@ class WordCounts {
   // Adds n to the word's count (a new word starts from 0).
   void add(std::string_view word, int64_t n);
   void addAll(const WordCounts& other);
+  // The sum of `lists`, the same as adding them in this order with addAll()
+  // onto an empty list, made in one pass over each list into a table indexed
+  // by word id: adding many long lists one by one merges the growing sum
+  // with each of them. A single non-empty list is shared, not copied.
+  static WordCounts sumOf(const std::vector<const WordCounts*>& lists);
   int64_t count(std::string_view word) const;  // 0 when absent
   size_t size() const;
   bool empty() const;
@@ -109,10 +114,16 @@ struct Day {
   // 64-bit limits), peak the larger,
   // hours slot by slot over the first 24 slots.
   void add(const Day& o);
+  // The sum of `records`, the same as adding them in this order with add()
+  // onto an empty record (the words by WordCounts::sumOf).
+  static Day sumOf(const std::vector<const Day*>& records);
   // `active` as "59m" or "2h 5m" (whole minutes cut toward zero).
   QString activeText() const;
   // (chars / 5) / (active / 60) when active > 5 s, else 0.
   double averageWPM() const;
 
   bool operator==(const Day& o) const;
+
+ private:
+  void addAllButWords(const Day& o);
 };

@@ -62,8 +62,9 @@ void ScopeCache::prepare(const QString& todayKey, const Keys& keys,
   work_ = std::async(std::launch::async, [jobs = std::move(jobs)]() mutable {
     Built built;
     for (const auto& [kind, records] : jobs) {
-      Entry& e = built[kind];
-      for (const Day& d : records) e.sum.add(d);
+      std::vector<const Day*> pointers;
+      for (const Day& d : records) pointers.push_back(&d);
+      built[kind].sum = Day::sumOf(pointers);
     }
     // The copies and the merges' scratch (megabytes on a long history) go
     // back to the system instead of staying resident.
@@ -98,7 +99,7 @@ ScopeCache::Entry& ScopeCache::entry(Scope::Kind kind, const QString& todayKey,
     if (found != sums_.end()) return found->second;
   }
   Entry e;
-  for (const Day* d : othersOf(kind, todayKey, keys, days)) e.sum.add(*d);
+  e.sum = Day::sumOf(othersOf(kind, todayKey, keys, days));
   return sums_.emplace(kind, std::move(e)).first->second;
 }
 

@@ -10,8 +10,9 @@
 // replaces the whole map (load, reset). A new "today" key (midnight, a clock
 // step) drops the sums by itself.
 //
-// The sums of year and all time merge every stored word list (a quarter of a
-// second on a five-year history), so prepare() makes them on a worker thread
+// The sums of year and all time read every stored word list (some 30 ms on
+// a five-year history, summed by Day::sumOf), so prepare() makes them on a
+// worker thread
 // after load, after midnight and after a reset; a query that comes before
 // they are done waits for the worker instead of starting over. The worker
 // reads its own copies of the records (copies share their word lists, which

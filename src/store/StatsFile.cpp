@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -48,6 +49,19 @@ size_t utf8Length(const unsigned char* p, const unsigned char* end) {
     return 0;
   return n;
 }
+
+// Of the eight bytes of `x` (in memory order), those that a JSON string
+// cannot hold as they are: non-ASCII, control, '"' and '\\'. The lowest
+// flagged byte is always such a byte (the tests' borrows only ever flag bytes
+// above a true one); 0 when there is none.
+uint64_t specialBytes(uint64_t x) {
+  constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+  auto zeroByte = [](uint64_t y) { return (y - ones) & ~y & highs; };
+  return (x & highs) | ((x - 0x20 * ones) & ~x & highs) | zeroByte(x ^ (0x22 * ones)) |
+         zeroByte(x ^ (0x5C * ones));
+}
+static_assert(std::endian::native == std::endian::little,
+              "specialBytes() is read lowest byte first");
 
 // Appends to a buffer that grows ahead of the writes, so each small write is
 // a bounds-free copy; `text()` is what was written.
@@ -132,17 +146,11 @@ class Writer {
   // True when every byte is printable ASCII other than '"' and '\\', so the
   // text is copied as it is; tested eight bytes at a time.
   static bool plain(std::string_view s) {
-    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    auto special = [](uint64_t x) {
-      auto zeroByte = [](uint64_t y) { return (y - ones) & ~y & highs; };
-      return (x & highs) | ((x - 0x20 * ones) & ~x & highs) | zeroByte(x ^ (0x22 * ones)) |
-             zeroByte(x ^ (0x5C * ones));
-    };
     size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
       uint64_t x;
       std::memcpy(&x, s.data() + i, 8);
-      if (special(x)) return false;
+      if (specialBytes(x)) return false;
     }
     for (; i < s.size(); ++i) {
       const auto c = static_cast<unsigned char>(s[i]);
@@ -250,6 +258,11 @@ class Reader {
   Reader(const char* begin, const char* end) : p_(begin), end_(end) {}
 
   void ws() {
+    // Every whitespace byte is at most ' ', and compact text has none.
+    if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
+    skipSpaces();
+  }
+  [[gnu::noinline]] void skipSpaces() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
   bool atEnd() {
@@ -274,6 +287,28 @@ class Reader {
   bool string(std::string_view& out, std::string& scratch) {
     if (!take('"')) return false;
     const char* start = p_;
+    // Plain bytes eight at a time, up to the first other one: most strings
+    // end there.
+    while (end_ - p_ >= 8) {
+      uint64_t x;
+      std::memcpy(&x, p_, 8);
+      if (const uint64_t special = specialBytes(x)) {
+        p_ += std::countr_zero(special) / 8;
+        break;
+      }
+      p_ += 8;
+    }
+    if (p_ < end_ && *p_ == '"') {
+      out = {start, static_cast<size_t>(p_ - start)};
+      ++p_;
+      return true;
+    }
+    return stringRest(start, out, scratch);
+  }
+
+  // The rest of a string that string() began at `start`: other characters,
+  // escapes, faults.
+  [[gnu::noinline]] bool stringRest(const char* start, std::string_view& out, std::string& scratch) {
     while (p_ < end_) {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
@@ -349,12 +384,20 @@ class Reader {
   bool integer(int64_t& out) {
     ws();
     const char* start = p_;
-    if (p_ < end_ && *p_ == '-') ++p_;
-    if (p_ >= end_ || *p_ < '0' || *p_ > '9') return false;
-    if (*p_ == '0' && p_ + 1 < end_ && p_[1] >= '0' && p_[1] <= '9') return false;
-    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    const bool negative = p_ < end_ && *p_ == '-';
+    if (negative) ++p_;
+    const char* first = p_;
+    uint64_t v = 0;  // exact up to 19 digits
+    while (p_ < end_ && static_cast<unsigned>(*p_ - '0') < 10)
+      v = v * 10 + static_cast<unsigned>(*p_++ - '0');
+    const ptrdiff_t digits = p_ - first;
+    if (digits == 0 || (*first == '0' && digits > 1)) return false;
     if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) return false;
-    auto r = std::from_chars(start, p_, out);
+    if (digits <= 18) {  // below 10^18: fits either way
+      out = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+      return true;
+    }
+    auto r = std::from_chars(start, p_, out);  // checks the range
     return r.ec == std::errc() && r.ptr == p_;
   }
 
@@ -604,10 +647,14 @@ bool daysObject(Reader& r, WordCounts::Builder& builder, std::map<QString, Day>&
   });
 }
 
-// A long history is read and decoded on several threads: files from this
-// size on, on up to 8.
-constexpr qsizetype kParallelFrom = 4 << 20;  // bytes
-size_t parallelThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 8u); }
+// Threads to decode a document of `bytes` on: one per 12 MB (a thread
+// decodes about 100 MB a second), as each one costs CPU of its own (it learns
+// the vocabulary afresh); at most one per processor and four in all, past
+// which more threads cost more CPU and gain no time.
+size_t decodeThreads(size_t bytes) {
+  const size_t processors = std::max(1u, std::thread::hardware_concurrency());
+  return std::clamp<size_t>(bytes / (12 << 20), 1, std::min<size_t>(processors, 4));
+}
 
 // Runs work(0) … work(n - 1) at once, work(0) on this thread, and returns
 // when all are done.
@@ -617,29 +664,6 @@ void onThreads(size_t n, const Work& work) {
   for (size_t t = 1; t < n; ++t) pool.emplace_back(work, t);
   work(0);
   for (std::thread& t : pool) t.join();
-}
-
-// Reads [0, size) of `fd` into `out` in one slice per thread: the fresh
-// buffer's pages are faulted in and filled on all of them at once. False when
-// a slice fails or meets the end early (the file shrank): *error set, or 0.
-bool readSlices(int fd, char* out, qsizetype size, size_t threads, int* error) {
-  const qsizetype per = (size + static_cast<qsizetype>(threads) - 1) / static_cast<qsizetype>(threads);
-  std::atomic<int> failure{0};
-  std::atomic<bool> shrank{false};
-  auto work = [&](size_t t) {
-    qsizetype at = per * static_cast<qsizetype>(t);
-    const qsizetype end = std::min(size, at + per);
-    while (at < end) {
-      const ssize_t n = ::pread(fd, out + at, static_cast<size_t>(end - at), at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return failure.store(errno);
-      if (n == 0) return shrank.store(true);
-      at += n;
-    }
-  };
-  onThreads(threads, work);
-  *error = failure.load();
-  return *error == 0 && !shrank.load();
 }
 
 // Reads the bytes of a whole file. Missing: ENOENT in `error`; something
@@ -680,13 +704,6 @@ FileBytes readWhole(int fd) {
   }
   out.bytes.resize(static_cast<qsizetype>(st.st_size));
   qsizetype got = 0;
-  if (out.bytes.size() >= kParallelFrom) {
-    if (readSlices(fd, out.bytes.data(), out.bytes.size(), parallelThreads(), &out.error))
-      got = out.bytes.size();
-    else if (out.error == 0 && ::lseek(fd, 0, SEEK_SET) != 0)  // shrank: read it again in order
-      out.error = errno;
-    if (got > 0 && ::lseek(fd, got, SEEK_SET) != got) out.error = errno;
-  }
   while (out.error == 0 && got < out.bytes.size()) {
     const ssize_t n = ::read(fd, out.bytes.data() + got, static_cast<size_t>(out.bytes.size() - got));
     if (n < 0 && errno == EINTR) continue;
@@ -734,25 +751,6 @@ struct StatsRead {
   std::optional<Day> old;       // the older layout's record
   int error = 0;
 };
-StatsRead decodeStats(const FileBytes& file) {
-  StatsRead out;
-  out.error = file.error;
-  if (file.error == ENOENT) return out;
-  if (file.error == 0) {
-    if (auto days = StatsFile::decodeSaved(file.bytes)) {
-      out.status = StatsFile::Loaded::current;
-      out.days = std::move(*days);
-    } else if ((out.old = StatsFile::decodeOld(file.bytes))) {
-      out.status = StatsFile::Loaded::old;
-    } else {
-      out.status = StatsFile::Loaded::unreadable;
-    }
-  } else {
-    out.status = file.notAFile || deniedToUs(file.error) ? StatsFile::Loaded::unreadable
-                                                          : StatsFile::Loaded::unavailable;
-  }
-  return out;
-}
 
 // The one read-ahead of the process (see StatsFile::readAhead). Its thread
 // is detached and owns the promise of what it read: a process that exits
@@ -807,6 +805,37 @@ QByteArray StatsFile::encodeJournal(const std::map<QString, Day>& days, const st
 
 namespace {
 
+constexpr std::string_view kOwnHead = "{\"days\":{", kOwnTail = "}}";
+
+struct Member {
+  QString key;
+  Day day;
+};
+
+// Decodes a run of day members, `"key":{...},"key":{...}` without a comma at
+// either end, onto `out`. Stops early, false, once `stop` is set (another
+// run failed).
+bool decodeRun(const char* begin, const char* end, WordCounts::Builder& builder,
+               std::vector<Member>& out, const std::atomic<bool>* stop = nullptr) {
+  Reader r(begin, end);
+  std::string scratch;
+  do {
+    std::string_view key;
+    if ((stop && stop->load(std::memory_order_relaxed)) || !r.string(key, scratch) || !r.take(':'))
+      return false;
+    out.push_back({QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), Day()});
+    if (!dayObject(r, builder, out.back().day, false)) return false;
+  } while (r.take(','));
+  return r.atEnd();
+}
+
+// Moves decoded members into `days`, in order: a key given twice keeps its
+// last record.
+void addMembers(std::map<QString, Day>& days, std::vector<Member>& members) {
+  for (Member& m : members) days.insert_or_assign(days.end(), std::move(m.key), std::move(m.day));
+  members.clear();
+}
+
 // A long history is decoded on several threads. The document as this
 // program writes it, {"days":{members}} with nothing around, is cut into one
 // run of members per thread where a day member seems to start (`},"` and a
@@ -816,12 +845,12 @@ namespace {
 // same order. When any run does not read (a damaged file, or a cut that fell
 // elsewhere), the careful path decides: nullopt.
 std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& json, size_t threads) {
-  constexpr std::string_view head = "{\"days\":{", tail = "}}";
   const std::string_view doc(json.constData(), static_cast<size_t>(json.size()));
-  if (doc.size() < head.size() + tail.size() + 2 || !doc.starts_with(head) || !doc.ends_with(tail))
+  if (doc.size() < kOwnHead.size() + kOwnTail.size() + 2 || !doc.starts_with(kOwnHead) ||
+      !doc.ends_with(kOwnTail))
     return std::nullopt;
-  const char* const begin = json.constData() + head.size();
-  const char* const end = json.constData() + json.size() - tail.size();
+  const char* const begin = json.constData() + kOwnHead.size();
+  const char* const end = json.constData() + json.size() - kOwnTail.size();
   std::vector<const char*> cuts{begin};  // run i is [cuts[i], cuts[i + 1] - 1): the comma dropped
   for (size_t i = 1; i < threads; ++i) {
     const char* from = std::max(cuts.back(), begin + (end - begin) * static_cast<ptrdiff_t>(i) /
@@ -838,38 +867,18 @@ std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& js
   }
   cuts.push_back(end + 1);
 
-  struct Member {
-    QString key;
-    Day day;
-  };
   const size_t runs = cuts.size() - 1;
   std::vector<std::vector<Member>> members(runs);
   std::atomic<bool> failed{false};
   auto work = [&](size_t run) {
     WordCounts::Builder builder;
-    Reader r(cuts[run], cuts[run + 1] - 1);
-    std::vector<Member>& out = members[run];
-    std::string scratch;
-    do {
-      std::string_view key;
-      if (failed.load(std::memory_order_relaxed) || !r.string(key, scratch) || !r.take(':')) {
-        failed = true;
-        return;
-      }
-      out.push_back({QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())), Day()});
-      if (!dayObject(r, builder, out.back().day, false)) {
-        failed = true;
-        return;
-      }
-    } while (r.take(','));
-    if (!r.atEnd()) failed = true;
+    if (!decodeRun(cuts[run], cuts[run + 1] - 1, builder, members[run], &failed)) failed = true;
   };
   onThreads(runs, work);
   if (failed) return std::nullopt;
 
   std::map<QString, Day> days;
-  for (std::vector<Member>& run : members)  // a key given twice keeps its last record
-    for (Member& m : run) days.insert_or_assign(days.end(), std::move(m.key), std::move(m.day));
+  for (std::vector<Member>& run : members) addMembers(days, run);
   return days;
 }
 
@@ -922,11 +931,183 @@ std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& js
   return days;
 }
 
+// The last place in [begin, end) where a day member seems to start: the
+// quote of `},"` and a digit. Null when there is none.
+const char* lastMemberStart(const char* begin, const char* end) {
+  for (const char* p = end - 4; p >= begin; --p) {
+    p = static_cast<const char*>(::memrchr(begin, '}', static_cast<size_t>(p - begin + 1)));
+    if (!p) return nullptr;
+    if (p[1] == ',' && p[2] == '"' && p[3] >= '0' && p[3] <= '9') return p + 2;
+  }
+  return nullptr;
+}
+
+// What reading a statistics file found: its records in the current layout,
+// or, when they did not decode so, the whole bytes (for the older layout).
+struct FileRecords {
+  int error = 0;  // errno of a failed read
+  std::optional<std::map<QString, Day>> days;
+  QByteArray bytes;  // when `days` is empty and the read did not fail
+};
+
+// Reads [at, at + n) of `fd` into `out`: false at a failure (errno in
+// *error) or an early end (*error 0).
+bool readAt(int fd, char* out, size_t n, off_t at, int* error) {
+  while (n > 0) {
+    const ssize_t got = ::pread(fd, out, n, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      *error = got < 0 ? errno : 0;
+      return false;
+    }
+    out += got, n -= static_cast<size_t>(got), at += got;
+  }
+  return true;
+}
+
+// The first place in [at, end) of `fd` where a day member seems to start
+// (see lastMemberStart); `end` when there is none, -1 when a read failed.
+off_t firstMemberStart(int fd, off_t at, off_t end, int* error) {
+  constexpr size_t kWindow = 64 << 10;
+  std::vector<char> window(kWindow);
+  for (off_t from = at - 2; from + 3 < end; from += kWindow - 3) {  // windows overlap by 3
+    const size_t n = static_cast<size_t>(std::min<off_t>(kWindow, end - from));
+    if (!readAt(fd, window.data(), n, from, error)) return -1;
+    for (const char* p = window.data(); p + 3 < window.data() + n; ++p) {
+      p = static_cast<const char*>(std::memchr(p, '}', static_cast<size_t>(window.data() + n - 3 - p)));
+      if (!p) break;
+      if (p[1] == ',' && p[2] == '"' && p[3] >= '0' && p[3] <= '9')
+        return from + (p + 2 - window.data());
+    }
+  }
+  return end;
+}
+
+// Decodes [from, to) of `fd`, a run of day members without a comma at either
+// end, as it is read: a chunk at a time, each run of whole members in it as
+// soon as it has arrived. False when a read fails (errno in *error) or the
+// members do not read.
+bool decodeSection(int fd, off_t from, off_t to, std::vector<Member>& out, int* error) {
+  constexpr size_t kChunk = 1 << 20;
+  WordCounts::Builder builder;
+  std::vector<char> buffer;  // [0, held): read, not yet decoded
+  size_t held = 0;
+  for (off_t at = from; at < to;) {
+    const size_t n = static_cast<size_t>(std::min<off_t>(kChunk, to - at));
+    if (buffer.size() < held + n) buffer.resize(held + n);
+    if (!readAt(fd, buffer.data() + held, n, at, error)) return false;
+    at += static_cast<off_t>(n);
+    held += n;
+    const char* const begin = buffer.data();
+    const char* const end = begin + held;
+    // All that is left at the section's end, else up to the last member
+    // start read so far (none yet: read on).
+    const char* next = at == to ? end : lastMemberStart(begin, end);
+    if (!next) continue;
+    if (!decodeRun(begin, next == end ? end : next - 1, builder, out))  // the comma dropped
+      return false;
+    held = static_cast<size_t>(end - next);
+    std::memmove(buffer.data(), next, held);
+  }
+  return true;
+}
+
+// The records of a document in this program's own form ({"days":{members}},
+// nothing around) of `size` bytes at `fd`, decoded as they are read: each
+// thread reads its own section of the members (cut as in
+// decodeOwnLayoutInRuns) a chunk at a time, so a long history is never held
+// in memory whole (its bytes would add more to the peak than its records).
+// nullopt when the file is not in that form, its members do not all read,
+// or it holds more than `size` bytes; *error set when a read failed.
+std::optional<std::map<QString, Day>> decodeOwnFile(int fd, off_t size, size_t threads, int* error) {
+  char head[kOwnHead.size()], tail[kOwnTail.size()], more;
+  if (size < static_cast<off_t>(kOwnHead.size() + kOwnTail.size() + 2) ||
+      !readAt(fd, head, sizeof head, 0, error) || std::string_view(head, sizeof head) != kOwnHead ||
+      !readAt(fd, tail, sizeof tail, size - static_cast<off_t>(sizeof tail), error) ||
+      std::string_view(tail, sizeof tail) != kOwnTail)
+    return std::nullopt;
+  const off_t begin = static_cast<off_t>(kOwnHead.size());
+  const off_t end = size - static_cast<off_t>(kOwnTail.size()) + 1;  // as if a comma followed
+  std::vector<off_t> cuts{begin};  // section i is [cuts[i], cuts[i + 1] - 1): the comma dropped
+  for (size_t i = 1; i < threads; ++i) {
+    const off_t at = begin + (end - begin) * static_cast<off_t>(i) / static_cast<off_t>(threads);
+    const off_t cut = firstMemberStart(fd, at, end - 1, error);
+    if (cut < 0) return std::nullopt;
+    if (cut > cuts.back() && cut < end - 1) cuts.push_back(cut);
+  }
+  cuts.push_back(end);
+
+  const size_t sections = cuts.size() - 1;
+  std::vector<std::vector<Member>> members(sections);
+  std::vector<int> errors(sections, 0);
+  std::atomic<bool> failed{false};
+  onThreads(sections, [&](size_t i) {
+    if (!decodeSection(fd, cuts[i], cuts[i + 1] - 1, members[i], &errors[i])) failed = true;
+  });
+  for (int e : errors)
+    if (e != 0) *error = e;
+  if (failed || readAt(fd, &more, 1, size, error) || *error != 0) return std::nullopt;
+  std::map<QString, Day> days;
+  for (std::vector<Member>& section : members) addMembers(days, section);
+  return days;
+}
+
+// Reads the statistics file open at `fd`, and closes it: in this program's
+// own form as it is read, any other document whole, decoded strictly.
+// `threads` as for StatsFile().
+FileRecords readRecords(int fd, int threads) {
+  FileRecords out;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    out.error = errno;
+    ::close(fd);
+    return out;
+  }
+  const size_t sections =
+      threads > 0 ? static_cast<size_t>(threads) : decodeThreads(static_cast<size_t>(st.st_size));
+  out.days = decodeOwnFile(fd, st.st_size, sections, &out.error);
+  if (!out.days && out.error == 0 && ::lseek(fd, 0, SEEK_SET) != 0) out.error = errno;
+  if (out.days || out.error != 0) {
+    ::close(fd);
+    return out;
+  }
+  FileBytes file = readWhole(fd);
+  out.error = file.error;
+  if (file.error == 0) {
+    out.days = StatsFile::decodeSaved(file.bytes);
+    if (!out.days) out.bytes = std::move(file.bytes);
+  }
+  return out;
+}
+
+// What reading the statistics file that `file` opened found (see
+// readRecords); the file is closed.
+StatsRead readStats(const platform::OpenedToRead& file, int threads) {
+  StatsRead out;
+  FileRecords records;
+  if (file.error != 0) records.error = file.error;
+  else records = readRecords(file.fd, threads);
+  out.error = records.error;
+  if (records.error == ENOENT) return out;
+  if (records.error != 0) {
+    out.status = file.notAFile || deniedToUs(records.error) ? StatsFile::Loaded::unreadable
+                                                             : StatsFile::Loaded::unavailable;
+  } else if (records.days) {
+    out.status = StatsFile::Loaded::current;
+    out.days = std::move(*records.days);
+  } else if ((out.old = StatsFile::decodeOld(records.bytes))) {
+    out.status = StatsFile::Loaded::old;
+  } else {
+    out.status = StatsFile::Loaded::unreadable;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::map<QString, Day>> StatsFile::decodeSaved(const QByteArray& json, int threads) {
-  if (threads == 0 && json.size() >= kParallelFrom)
-    threads = static_cast<int>(parallelThreads());
+  if (threads == 0 && decodeThreads(static_cast<size_t>(json.size())) > 1)
+    threads = static_cast<int>(decodeThreads(static_cast<size_t>(json.size())));
   if (threads > 0) return decodeSavedInParallel(json, static_cast<size_t>(threads));
   Reader r(json.constData(), json.constData() + json.size());
   WordCounts::Builder builder;
@@ -971,7 +1152,7 @@ std::optional<Day> StatsFile::decodeOld(const QByteArray& json) {
 
 // ---------------------------------------------------------------- file
 
-StatsFile::StatsFile(QString path) : path_(std::move(path)) {}
+StatsFile::StatsFile(QString path, int threads) : path_(std::move(path)), threads_(threads) {}
 
 void StatsFile::readAhead(const QString& path) {
   ReadAhead& r = ReadAhead::shared();
@@ -985,8 +1166,8 @@ void StatsFile::readAhead(const QString& path) {
   r.identity.emplace(file.st);
   std::promise<StatsRead> promise;
   r.read = promise.get_future();
-  std::thread([fd = file.fd, promise = std::move(promise)]() mutable {
-    promise.set_value(decodeStats(readWhole(fd)));
+  std::thread([file, promise = std::move(promise)]() mutable {
+    promise.set_value(readStats(file, 0));
   }).detach();
 }
 
@@ -994,7 +1175,7 @@ StatsFile::LoadResult StatsFile::load(double now) {
   setAsideFirst_ = false;
   platform::removeStaleTemporaries(path_);
   std::optional<StatsRead> read = ReadAhead::shared().take(path_);
-  if (!read) read = decodeStats(readWhole(path_));
+  if (!read) read = readStats(platform::openToRead(path_), threads_);
   LoadResult result{read->status, std::move(read->days), read->error};
   if (read->old && read->old->total > 0) result.days.emplace(daykey::at(now), std::move(*read->old));
   if (result.status == Loaded::unreadable) {

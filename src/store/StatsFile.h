@@ -46,7 +46,10 @@
 
 class StatsFile {
  public:
-  explicit StatsFile(QString path);
+  // `threads` 0: a long history is decoded on as many threads as its size
+  // and the processors call for; n > 0: on up to n (for tests). The records
+  // read do not depend on it.
+  explicit StatsFile(QString path, int threads = 0);
 
   enum class Loaded {
     missing,      // no file: empty statistics
@@ -61,9 +64,10 @@ class StatsFile {
     std::map<QString, Day> days;
     int error = 0;  // errno of a failed read
   };
-  // Reads the file (one of 4 MB or more on up to 8 threads, as it is
-  // decoded). `now` (seconds since 1970) files an old-layout record under its
-  // local day key.
+  // Reads the file. A file in the form this program writes is decoded as it
+  // is read, a chunk at a time, so that its bytes are never all in memory at
+  // once; any other is read whole. `now` (seconds since 1970) files an
+  // old-layout record under its local day key.
   LoadResult load(double now);
   // Reading ahead, at launch while the app is built: opens `path` now and
   // reads and decodes it on a thread of its own. The next load() of the same
@@ -92,9 +96,10 @@ class StatsFile {
 
   // The codec alone, without files.
   static QByteArray encode(const std::map<QString, Day>& days);  // empty on failure
-  // `threads` 0: a document of 4 MB or more is decoded on up to 8 threads,
-  // a smaller one on this thread; n > 0: on n threads (for tests). The
-  // result does not depend on it.
+  // `threads` 0: a long document is decoded on as many threads as its size
+  // and the processors call for (one per 12 MB, at most four), a shorter one
+  // on this thread; n > 0: on n threads (for tests). The result does not
+  // depend on it.
   static std::optional<std::map<QString, Day>> decodeSaved(const QByteArray& json, int threads = 0);
   // The older layout's record, as a Day with 24 zero hours.
   static std::optional<Day> decodeOld(const QByteArray& json);
@@ -125,6 +130,7 @@ class StatsFile {
   bool moveAside();
 
   QString path_;
+  int threads_ = 0;
   bool setAsideFirst_ = false;
   QString setAsidePath_;
 };

@@ -69,11 +69,11 @@ StatsFile::JournalLoad StatsStorage::readJournal(const QString& path, bool* setA
 
 std::map<QString, Day> StatsStorage::load(double now) {
   // Decoding a long history on several threads frees much scratch (the
-  // file's bytes, each thread's memo) among the records it keeps. glibc
+  // chunks read, each thread's memo) among the records it keeps. glibc
   // raises its trimming threshold as large blocks are freed, after which what
   // is freed at the top of a thread's heap stays resident for good; held low
   // while loading, the heaps give it back. Large blocks stay in the heaps
-  // (mapping and unmapping each on its own, with eight threads faulting
+  // (mapping and unmapping each on its own, with several threads faulting
   // pages in, costs more), and afterwards the threshold is set about where
   // the raised one would be, so that later large blocks cost no more than
   // before.

@@ -6,16 +6,15 @@
 #include "dashboard/KeyboardBlock.h"
 #include "dashboard/Words.h"
 #include "keyboard/Keyboard.h"
+#include "platform/Theme.h"
 
 #include "DashboardFixture.h"
 
 #include <QApplication>
-#include <QChart>
 #include <QMouseEvent>
-#include <QGraphicsScene>
-#include <QGraphicsTextItem>
 #include <QImage>
-#include <QTextDocument>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,6 +22,19 @@
 namespace {
 
 const QString kDash = QString::fromUtf8("\u2013");
+
+// A chart alone, 480 wide, over the dashboard's dark window as in the app.
+std::unique_ptr<HourChart> hourChart(const std::vector<int64_t>& hours = {}) {
+  auto chart = std::make_unique<HourChart>();
+  QPalette pal = chart->palette();
+  pal.setColor(QPalette::Window, theme::windowBackground());
+  chart->setPalette(pal);
+  chart->resize(480, HourChart::kHeight);
+  chart->show();
+  if (!hours.empty()) chart->setHours(hours);
+  QApplication::processEvents();
+  return chart;
+}
 
 class OverviewTest : public DashboardFixture {
  protected:
@@ -146,13 +158,12 @@ TEST_F(OverviewTest, HoveringTheChartSelectsTheHourUnderThePointer) {
   auto o = page();
   HourChart* chart = o->hourChart();
   auto viewPos = [&](double hour) {
-    const QPointF inChart = chart->chart()->mapToPosition(QPointF(hour, 10));
-    return chart->mapFromScene(chart->chart()->mapToScene(inChart));
+    return QPointF(chart->hourX(hour), chart->plotRect().center().y());
   };
   auto move = [&](QPointF pos) {
     QMouseEvent e(QEvent::MouseMove, pos, chart->mapToGlobal(pos), Qt::NoButton,
                   Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(chart->viewport(), &e);
+    QApplication::sendEvent(chart, &e);
   };
   for (int h : {0, 6, 14, 23}) {
     move(viewPos(h + 0.3));
@@ -160,9 +171,10 @@ TEST_F(OverviewTest, HoveringTheChartSelectsTheHourUnderThePointer) {
   }
   move(QPointF(chart->width() - 2, chart->height() / 2));  // over the value axis
   EXPECT_FALSE(o->hour());
+  move(QPointF(chart->hourX(14), chart->height() - 2));  // over the hour labels
+  EXPECT_FALSE(o->hour());
   move(viewPos(14));
   EXPECT_EQ(o->hour(), 14);
-  // Leaving the chart reaches the view as well as its viewport.
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(chart, &leave);
   EXPECT_FALSE(o->hour());
@@ -200,29 +212,21 @@ TEST_F(OverviewTest, AHiddenPageCatchesUpWhenShown) {
 }
 
 TEST(HourChartTest, TheHourAxisIsMarkedOnlyAtItsFiveHours) {
-  HourChart chart;
-  chart.resize(480, HourChart::kHeight);
-  chart.show();
-  QApplication::processEvents();
-  QChart* c = chart.chart();
-  auto toView = [&](QPointF inChart) {
-    return chart.mapFromScene(c->mapToScene(inChart));
-  };
-  auto viewX = [&](double hour) {
-    return toView(c->mapToPosition(QPointF(hour, 0))).x();
-  };
-  const QImage shot = chart.grab().toImage();
-  const QRgb background = shot.pixel(viewX(3), toView(c->plotArea().center()).y());
+  const auto made = hourChart();
+  const HourChart& chart = *made;
+  const QRectF plot = chart.plotRect();
+  const QImage shot = made->grab().toImage();
+  const QRgb background = shot.pixel(int(chart.hourX(3)), int(plot.center().y()));
   // The middle of each run of marked pixels along row y, under the plot
   // (the value axis's labels stand beside it).
-  const int left = viewX(-0.5) - 3, right = viewX(23.5) + 3;
+  const int left = std::max(0, int(chart.hourX(-0.5)) - 3), right = int(chart.hourX(23.5)) + 3;
   auto marksOnRow = [&](int y) {
-    std::vector<int> marks;
+    std::vector<double> marks;
     for (int x = left, start = -1; x <= right; ++x) {
       const bool marked = x < right && shot.pixel(x, y) != background;
       if (marked && start < 0) start = x;
       if (!marked && start >= 0) {
-        marks.push_back((start + x - 1) / 2);
+        marks.push_back((start + x) / 2.0);
         start = -1;
       }
     }
@@ -230,61 +234,96 @@ TEST(HourChartTest, TheHourAxisIsMarkedOnlyAtItsFiveHours) {
   };
   // Halfway up the empty plot only the vertical grid lines cross; just below
   // it, only the ticks. Neither plot edge is ruled.
-  const int rows[] = {toView(c->plotArea().center()).y(),
-                      toView(c->plotArea().bottomLeft()).y() + 2};
+  const int rows[] = {int(plot.center().y()), int(plot.bottom()) + 2};
   for (int y : rows) {
-    const std::vector<int> marks = marksOnRow(y);
+    const std::vector<double> marks = marksOnRow(y);
     ASSERT_EQ(marks.size(), HourChart::kMarkedHours.size())
         << "row " << y << ": " << ::testing::PrintToString(marks);
     for (size_t i = 0; i < marks.size(); ++i)
-      EXPECT_NEAR(marks[i], viewX(HourChart::kMarkedHours[i]), 1) << "row " << y;
+      EXPECT_NEAR(marks[i], chart.hourX(HourChart::kMarkedHours[i]), 1) << "row " << y;
   }
 }
 
 TEST(HourChartTest, KeyCountsOnTheValueAxisCarryTheLocalesGrouping) {
   ScopedIcuLocale locale("en_US");
-  HourChart chart;
-  chart.resize(480, HourChart::kHeight);
   std::vector<int64_t> hours(24, 0);
   hours[14] = 2735;
-  chart.setHours(hours);
-  chart.show();
-  QApplication::processEvents();
-  QStringList shown;
-  const QRectF view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
-  for (QGraphicsItem* item : chart.scene()->items()) {
-    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
-    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
-    shown << text->toPlainText();
-    // Every label stands whole inside the view (Qt rounds a label's place to
-    // whole pixels).
-    const double m = text->document()->documentMargin();
-    const QRectF box = text->sceneBoundingRect().adjusted(m, m, -m, -m);
-    EXPECT_TRUE(view.adjusted(-1, -1, 1, 1).contains(box))
-        << text->toPlainText().toStdString() << " at y " << box.top();
+  const auto made = hourChart(hours);
+  const HourChart& chart = *made;
+  EXPECT_EQ(chart.valueLabels(), (QStringList{"0", "1,000", "2,000", "3,000"}));
+  // Every label stands whole inside the chart, clear of the plot's bars.
+  const QRectF whole = chart.rect();
+  const std::vector<QRectF> labels = chart.labelRects();
+  ASSERT_EQ(labels.size(), 4 + HourChart::kMarkedHours.size());
+  for (const QRectF& label : labels) {
+    EXPECT_TRUE(whole.contains(label)) << label.left() << ", " << label.top();
+    EXPECT_FALSE(chart.plotRect().intersects(label.adjusted(1, 1, -1, -1)))
+        << label.left() << ", " << label.top();
   }
-  for (const char* label : {"0", "1,000", "2,000", "3,000", "6", "23"})
-    EXPECT_TRUE(shown.contains(label)) << label << " in " << shown.join(' ').toStdString();
-  EXPECT_FALSE(shown.contains("3000"));
+}
+
+// A key press repaints its hour's column only, and what it repaints, over the
+// chart as it was, is the chart given the new figures afresh; a new value
+// axis repaints it all.
+TEST(HourChartTest, AKeyPressRepaintsItsHoursColumnOnly) {
+  struct PaintedRegion : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  };
+  auto render = [](QWidget& w, const QRegion& region = {}) {
+    QImage image(w.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    w.render(&image, region.boundingRect().topLeft(), region);
+    return image;
+  };
+  std::vector<int64_t> hours(24, 0);
+  hours[0] = 700;
+  hours[12] = 300;
+  hours[23] = 900;
+  auto chart = hourChart(hours);
+  struct Change {
+    int hour;
+    int64_t presses;
+    bool newAxis;
+  };
+  for (const Change& c : {Change{0, 40, false}, Change{12, 1, false}, Change{23, 60, false},
+                          Change{5, 5000, true}}) {
+    SCOPED_TRACE(c.hour);
+    QImage repainted = render(*chart);
+    PaintedRegion painted;
+    chart->installEventFilter(&painted);
+    hours[size_t(c.hour)] += c.presses;
+    chart->setHours(hours);
+    QApplication::processEvents();
+    chart->removeEventFilter(&painted);
+    if (c.newAxis) {
+      EXPECT_EQ(painted.region.boundingRect(), chart->rect());
+    } else {
+      EXPECT_LT(painted.region.boundingRect().width(), chart->width() / 12);
+      EXPECT_TRUE(painted.region.contains(
+          QPoint(int(chart->hourX(c.hour)), int(chart->plotRect().bottom()) - 1)));
+    }
+    {
+      QPainter p(&repainted);
+      p.setClipRegion(painted.region);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(0, 0, render(*chart, painted.region));
+    }
+    EXPECT_EQ(repainted, render(*hourChart(hours)));
+  }
 }
 
 // On a long history a key press moves its hour's bar by far less than a
 // pixel: the chart keeps the drawn bar, and looks exactly like a chart given
 // the new figures afresh.
 TEST(HourChartTest, ABarMovesOnlyWhenItsHeightShows) {
-  auto build = [](const std::vector<int64_t>& hours) {
-    auto chart = std::make_unique<HourChart>();
-    chart->resize(480, HourChart::kHeight);
-    chart->show();
-    QApplication::processEvents();
-    chart->setHours(hours);
-    QApplication::processEvents();
-    return chart;
-  };
   std::vector<int64_t> hours(24, 0);
   hours[9] = 987'654;
   hours[14] = 400'000;
-  auto chart = build(hours);
+  auto chart = hourChart(hours);
   const int updates = chart->valueUpdates();
 
   hours[9] += 1;
@@ -293,13 +332,13 @@ TEST(HourChartTest, ABarMovesOnlyWhenItsHeightShows) {
   EXPECT_EQ(chart->valueUpdates(), updates);
   EXPECT_EQ(chart->hours()[9], 987'655);
   QApplication::processEvents();
-  EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
+  EXPECT_EQ(chart->grab().toImage(), hourChart(hours)->grab().toImage());
 
   hours[20] = 50'000;  // a new bar a few pixels high
   chart->setHours(hours);
   EXPECT_EQ(chart->valueUpdates(), updates + 1);
   QApplication::processEvents();
-  EXPECT_EQ(chart->grab().toImage(), build(hours)->grab().toImage());
+  EXPECT_EQ(chart->grab().toImage(), hourChart(hours)->grab().toImage());
 }
 
 // Off screen (hidden, or its window minimised) the page does no work per key

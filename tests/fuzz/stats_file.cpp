@@ -1,7 +1,7 @@
-// The statistics file on disk holding any bytes: loading and saving never
-// crash and never lose the file. A file that loads is replaced by one that
-// reads back as the loaded records; one that does not is first set aside
-// whole, byte for byte.
+// The statistics file on disk holding any bytes: loading (on one thread or
+// several) and saving never crash and never lose the file. A file that
+// loads is replaced by one that reads back as the loaded records; one that
+// does not is first set aside whole, byte for byte.
 #include "Check.h"
 
 #include "store/StatsFile.h"
@@ -29,8 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   const QString path = dir.path() + "/stats.json";
-  {
-    QFile f(path);
+  // A copy for the load on several threads: a load sets an unreadable file
+  // aside.
+  QDir threadsFolder(dir.path() + "/threads");
+  FUZZ_CHECK(threadsFolder.removeRecursively() && folder.mkpath("threads"));
+  const QString copy = threadsFolder.filePath("stats.json");
+  for (const QString& target : {path, copy}) {
+    QFile f(target);
     FUZZ_CHECK(f.open(QIODevice::WriteOnly));
     FUZZ_CHECK(f.write(bytes) == bytes.size());
   }
@@ -42,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK((loaded.status == StatsFile::Loaded::current) == StatsFile::decodeSaved(bytes).has_value());
   if (loaded.status == StatsFile::Loaded::current)
     FUZZ_CHECK(loaded.days == *StatsFile::decodeSaved(bytes));
+  // Read in sections on several threads: the same.
+  const StatsFile::LoadResult sections = StatsFile(copy, 3).load(1709800000.0);
+  FUZZ_CHECK(sections.status == loaded.status);
+  FUZZ_CHECK(sections.days == loaded.days);
   FUZZ_CHECK(file.save(loaded.days) == StatsFile::Saved::written);
 
   const auto written = StatsFile::decodeSaved(readAll(path));

@@ -1,6 +1,8 @@
 #include "keyboard/CapSprite.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -35,3 +37,44 @@ TEST(CapSpriteTest, MatchesLooksThatPaintTheSamePixels) {
 }
 
 }  // namespace
+
+// A cap's shape at rest, rasterized once, paints in any fill the very pixels
+// that drawing its rounded rectangle there paints, wherever it lies within a
+// pixel and at any pixel ratio.
+TEST(CapSpriteTest, AShapeRasterizedOncePaintsWhatDrawingItPaints) {
+  for (double dpr : {1.0, 2.0}) {
+    for (QPointF at : {QPointF(10, 12), QPointF(10.3, 12.75), QPointF(11.5, 9.125)}) {
+      const QRectF cap(at, QSizeF(49.6, 49.6));
+      const QRectF device(cap.topLeft() * dpr, cap.size() * dpr);
+      const CapFill shape(device, 6 * dpr, dpr);
+      EXPECT_TRUE(shape.matches(device, 6 * dpr));
+      EXPECT_FALSE(shape.matches(device.translated(0.5, 0), 6 * dpr));
+      // Tints as the counts give them: any opacity, premultiplied by the
+      // rasterizer from sixteen bits a channel.
+      for (const QColor& fill : {accentAt(0.37), accentAt(0.072), accentAt(0.018), accentAt(1),
+                                 QColor(242, 242, 242, 15)}) {
+        auto canvas = [&] {
+          QImage image(QSize(80, 80) * dpr, QImage::Format_ARGB32_Premultiplied);
+          image.setDevicePixelRatio(dpr);
+          image.fill(QColor(30, 30, 30));
+          return image;
+        };
+        QImage drawn = canvas(), copied = canvas();
+        {
+          QPainter p(&drawn);
+          p.setRenderHint(QPainter::Antialiasing);
+          p.setPen(Qt::NoPen);
+          p.setBrush(fill);
+          p.drawRoundedRect(cap, 6, 6);
+        }
+        {
+          QPainter p(&copied);
+          p.translate(3, -2);  // it lands where it was made for, whatever the transform
+          shape.paint(p, fill);
+        }
+        EXPECT_EQ(drawn, copied) << "pixel ratio " << dpr << " at " << at.x() << ", " << at.y()
+                                 << ", fill alpha " << fill.alpha();
+      }
+    }
+  }
+}

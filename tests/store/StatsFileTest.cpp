@@ -3,8 +3,10 @@
 #include "store/DayKey.h"
 #include "support/TempDir.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -213,9 +215,12 @@ TEST(StatsFileCodec, NoPrefixOfADocumentDecodes) {
 }
 
 // A long history is decoded on several threads, its members cut into runs
-// where a day member seems to start. Whatever falls at a cut, the result is
-// the one of the plain single-threaded reading: the same records, or none.
+// where a day member seems to start; a file is read so a section and a chunk
+// at a time. Whatever falls at a cut, the result is the one of the plain
+// single-threaded reading of the bytes: the same records, or none.
 TEST(StatsFileCodec, ThreadedDecodingReadsAsTheSingleThreadedOne) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/stats.json";
   // 40 days; each day in turn may be `odd`, so that every cut meets it.
   const auto history = [](int oddAt, const QByteArray& odd, const char* comma = ",") {
     QByteArray doc = "{\"days\":{";
@@ -250,6 +255,14 @@ TEST(StatsFileCodec, ThreadedDecodingReadsAsTheSingleThreadedOne) {
       for (int threads = 1; threads <= 8; ++threads)
         ASSERT_TRUE(StatsFile::decodeSaved(json, threads) == single)
             << c.name << ", at " << oddAt << ", threads " << threads;
+      for (int threads : {1, 2, 3, 8}) {
+        writeAll(path, json);  // a load sets an unreadable file aside
+        const StatsFile::LoadResult file = StatsFile(path, threads).load(0);
+        ASSERT_EQ(file.status, c.readable ? StatsFile::Loaded::current : StatsFile::Loaded::unreadable)
+            << c.name << ", at " << oddAt << ", threads " << threads;
+        ASSERT_TRUE(file.days == single.value_or(std::map<QString, Day>()))
+            << c.name << ", at " << oddAt << ", threads " << threads;
+      }
     }
   }
   const QByteArray own = StatsFile::encode({{"2024-03-07", richDay()}, {"2024-03-08", richDay()}});
@@ -286,8 +299,8 @@ TEST_F(StatsFileTest, SaveAndLoadRoundTripWithPrivateModes) {
 }
 
 // A save streams its document a chunk at a time: the file is the same bytes
-// as one encoding of the whole, across many chunk boundaries.
-// Large enough to be read and decoded on several threads.
+// as one encoding of the whole, across many chunk boundaries; a load reads
+// it back across many chunks too.
 TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncodingAndLoadsBack) {
   StatsFile file(path());
   std::map<QString, Day> days;
@@ -304,6 +317,25 @@ TEST_F(StatsFileTest, StreamedSaveMatchesAFullEncodingAndLoadsBack) {
   const StatsFile::LoadResult loaded = file.load(0);
   EXPECT_EQ(loaded.status, StatsFile::Loaded::current);
   EXPECT_EQ(loaded.days, days);
+}
+
+// A day longer than what is read at a time, and sections whose first member
+// starts far from where they were cut: every day is read whole.
+TEST_F(StatsFileTest, ADayLongerThanAReadIsReadWhole) {
+  std::map<QString, Day> days;
+  for (int d = 0; d < 30; ++d) {
+    Day day = richDay();
+    const int words = d == 12 ? 150'000 : 20;  // day 12: about 2 MB of words
+    for (int w = 0; w < words; ++w) day.words.add("long" + std::to_string(w), w % 7 + 1);
+    days[QDate(2024, 1, 1).addDays(d).toString(u"yyyy-MM-dd")] = day;
+  }
+  ASSERT_EQ(StatsFile::write(path(), days), StatsFile::Saved::written);
+  ASSERT_GT(QFileInfo(path()).size(), 2 << 20);
+  for (int threads : {1, 2, 3, 5}) {
+    const StatsFile::LoadResult r = StatsFile(path(), threads).load(0);
+    EXPECT_EQ(r.status, StatsFile::Loaded::current) << threads;
+    EXPECT_TRUE(r.days == days) << threads;
+  }
 }
 
 // A file read ahead at launch is taken only while the path still names the
