@@ -93,7 +93,6 @@ Read readFile(const QString& path, std::map<QString, DefaultsValue>& out) {
 }  // namespace
 
 Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(std::move(filePath)) {
-  removeStaleTemporaries(path_);
   if (readFile(path_, values_) == Read::unreadable) {
     values_.clear();
     unreadableOnDisk_ = true;
@@ -101,7 +100,11 @@ Defaults::Defaults(QString filePath, QObject* parent) : QObject(parent), path_(s
 }
 
 Defaults& Defaults::standard() {
-  static Defaults* defaults = new Defaults(domainPath(QStringLiteral("Velquist")));
+  static Defaults* defaults = [] {
+    const QString path = domainPath(QStringLiteral("Velquist"));
+    removeStaleTemporaries(path);
+    return new Defaults(path);
+  }();
   return *defaults;
 }
 

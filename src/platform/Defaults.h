@@ -30,7 +30,8 @@ class Defaults : public QObject {
   // The domain stored in `filePath`. A missing or unreadable file reads as an
   // empty domain; an unreadable one (it does not decode, or it is over
   // kLargestFile or no regular file, and so is not even read) is set aside
-  // before the first write.
+  // before the first write. Opening changes nothing on disk, so that it may
+  // read a file another process is writing.
   explicit Defaults(QString filePath, QObject* parent = nullptr);
 
   // Beyond any real domain (300 test results and every setting take about
@@ -39,7 +40,10 @@ class Defaults : public QObject {
   // keys typed meanwhile would wait for, but counts as unreadable.
   static constexpr qint64 kLargestFile = 256 * 1024;  // bytes
 
-  // The standard domain "Velquist" under $XDG_CONFIG_HOME (default ~/.config).
+  // The standard domain "Velquist" under $XDG_CONFIG_HOME (default ~/.config),
+  // opened by its owner, the one instance of the app: first the temporary
+  // files of writes that a crash or a kill cut short are removed. Not before
+  // the single-instance claim.
   static Defaults& standard();
   // Path of a domain's file under $XDG_CONFIG_HOME.
   static QString domainPath(const QString& domain);

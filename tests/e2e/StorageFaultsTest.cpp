@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -101,6 +103,15 @@ class StorageFaults : public ::testing::Test {
   }
   QStringList aside() const {
     return QDir(s_.dataDir()).entryList({"stats.json.unreadable-*", "stats.json.journal.unreadable-*"}, QDir::Files);
+  }
+  // What a start would read now, read from a copy of the files: a load sets
+  // aside and tidies what it finds, which must not touch the running app's.
+  std::map<QString, Day> asAStartWouldRead() const {
+    QTemporaryDir copy;
+    const QString stats = copy.filePath("stats.json");
+    for (const char* suffix : {"", ".journal", ".journal.2"})
+      if (QFileInfo(s_.statsPath() + suffix).isFile()) QFile::copy(s_.statsPath() + suffix, stats + suffix);
+    return StatsStorage(stats).load(QDateTime::currentSecsSinceEpoch());
   }
   static int64_t totalOf(const std::map<QString, Day>& days) {
     int64_t total = 0;
@@ -271,8 +282,7 @@ TEST_F(StorageFaults, AFolderInTheJournalsPlaceLosesNothing) {
   ASSERT_TRUE(QDir().mkpath(journal + "/inside"));
   type("three ");
   waitForATick();
-  std::map<QString, Day> onDisk = StatsStorage(s_.statsPath()).load(QDateTime::currentSecsSinceEpoch());
-  EXPECT_EQ(totalOf(onDisk), 14) << "a crash now would lose keys";
+  EXPECT_EQ(totalOf(asAStartWouldRead()), 14) << "a crash now would lose keys";
   type("four ");
   end();
   EXPECT_TRUE(s_.notifications().isEmpty()) << s_.notifications().join('\n').toStdString();

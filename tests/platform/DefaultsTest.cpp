@@ -194,15 +194,21 @@ TEST_F(DefaultsTest, UnreadableFileIsSetAsideBeforeTheFirstWriteAndSaysWhere) {
   }
 }
 
-TEST_F(DefaultsTest, OpeningRemovesTemporariesOfInterruptedWrites) {
-  {
-    platform::Defaults d(path());
-    d.setInteger("refresh", 600);
-  }
-  QFile stale(path() + ".tmp-Q1w2E3");
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.close();
-  platform::Defaults again(path());
-  EXPECT_EQ(again.integer("refresh"), 600);
+// A temporary file beside the domain is a write under way in the app, or one
+// that a kill cut short. Only the app's own instance, opened once per
+// process, removes them: another reader (a test, a tool) that did so would
+// make the app's write under way fail.
+TEST_F(DefaultsTest, OnlyTheAppsOwnInstanceRemovesTemporariesOfInterruptedWrites) {
+  platform::Defaults(path()).setInteger("refresh", 600);
+  QFile temporary(path() + ".tmp-Q1w2E3");
+  ASSERT_TRUE(temporary.open(QIODevice::WriteOnly));
+  temporary.close();
+
+  const platform::Defaults reader(path());
+  EXPECT_EQ(reader.integer("refresh"), 600);
+  EXPECT_TRUE(temporary.exists()) << "another reader removed a write under way";
+
+  ASSERT_EQ(platform::Defaults::domainPath("Velquist"), path());
+  EXPECT_EQ(platform::Defaults::standard().integer("refresh"), 600);
   EXPECT_EQ(QDir(dir.path() + "/Velquist").entryList(QDir::Files), QStringList{"defaults.json"});
 }
