@@ -1,10 +1,8 @@
 // XConnection: a test's own short Xlib connection to its X server, to look
-// at windows from outside. Xlib's default handlers end the program on any
-// error (exit(1), with no destructor run); on this connection a request
-// about a window that went away meanwhile just fails (returns 0), and a
-// server that goes away leaves the connection dead, its requests failing,
-// instead. Errors of other connections go to the handlers that were there
-// before.
+// at windows from outside. It survives X errors (platform/SurvivingDisplay):
+// a request about a window that went away meanwhile just fails (returns 0),
+// and a server that goes away leaves the connection dead, its requests
+// failing, instead of ending the test program.
 #pragma once
 
 #include <QByteArray>
