@@ -89,8 +89,9 @@ Keyboard::Keyboard(LiveKeys& live, QWidget* parent) : QWidget(parent), live_(liv
   setMouseTracking(true);
   // Opaque: it fills its own background (the window's, from the palette), so
   // that an animation frame repaints this widget alone and not the page and
-  // window behind the cap.
-  setAutoFillBackground(true);
+  // window behind the cap; and it fills it with its own painter, which saves
+  // Qt's a painter of its own every frame.
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   clock_.start();
   connect(&live_, &LiveKeys::downChanged, this, &Keyboard::liveKeysChanged);
@@ -209,14 +210,18 @@ void Keyboard::updateAnimatingCaps() {
   // one level of the pressed fill's opacity and 1/64 pixel of scale) leaves
   // it alone; the final state is always drawn.
   constexpr double kVisibleStep = 1.0 / 256;
+  // One update for the frame: each update() costs Qt a walk up the widget
+  // tree and a region merge.
+  QRegion frame;
   for (auto& [k, p] : presses_) {
     if (p.startMs + p.durationMs < lastFrameMs_) continue;
     const double amount = pressAmount(k);
     if (amount == p.drawn || (amount != p.to && std::abs(amount - p.drawn) < kVisibleStep))
       continue;
     p.drawn = amount;
-    repaintCap(k);
+    if (const std::optional<QRectF> ink = capInk(k)) frame += ink->toAlignedRect();
   }
+  if (!frame.isEmpty()) update(frame);
   lastFrameMs_ = now;
 }
 
@@ -372,6 +377,7 @@ void Keyboard::refreshFaces() {
 
 void Keyboard::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  for (const QRect& r : e->region()) p.fillRect(r, palette().brush(backgroundRole()));
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   const QRectF a = keyboardArea();

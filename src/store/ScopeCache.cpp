@@ -123,21 +123,32 @@ WordCounts ScopeCache::leadingWords(Scope::Kind kind, const QString& todayKey, c
       }
     });
     WordCounts leaders;
+    // Fewer words than n: they all lead.
+    const int64_t least = top.size() < n ? INT64_MIN : top.top();
     if (n > 0) {
-      // Fewer words than n: they all lead.
-      const int64_t least = top.size() < n ? INT64_MIN : top.top();
       e.sum.words.forEach([&](std::string_view w, int64_t c) {
         if (c >= least) leaders.add(w, c);
       });
     }
     e.leaders = std::move(leaders);
     e.leadN = n;
+    e.leadLeast = least;
   }
   if (n == 0) return {};
   WordCounts result = e.leaders;
+  const int64_t least = e.leadLeast;
   today.forEachWithCountIn(e.sum.words, [&](std::string_view w, int64_t c, int64_t others) {
-    // A leader's count in `result` holds the other days already.
-    result.add(w, (e.leaders.count(w) == 0 ? others : 0) + c);
+    // A word of the other days leads when it is counted `least` times there
+    // (a word they lack counts 0 there, so only a list of few words, whose
+    // least may be 0 or below, needs asking). A leader's count in `result`
+    // holds the other days already.
+    const bool leads = others >= least && (others > 0 || e.leaders.count(w) != 0);
+    if (leads) {
+      result.add(w, c);
+    } else if (saturatingAdd(others, c) >= least) {
+      // Below that it trails n leaders, whose counts only grow with today's.
+      result.add(w, others + c);
+    }
   });
   return result;
 }

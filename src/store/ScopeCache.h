@@ -64,9 +64,11 @@ class ScopeCache {
  private:
   struct Entry {
     Day sum;
-    // The leaders for `leadN` (made on first use).
+    // The leaders for `leadN` (made on first use): the words of the other
+    // days counted at least `leadLeast` times.
     size_t leadN = 0;
     WordCounts leaders;
+    int64_t leadLeast = 0;
   };
   using Built = std::map<Scope::Kind, Entry>;
 
