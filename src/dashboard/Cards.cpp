@@ -101,6 +101,8 @@ Stat::Stat(const QString& label, QWidget* parent)
       note_(new TextLine(theme::font(TextRole::caption), theme::tertiaryText(),
                          this)) {
   label_->setText(label);
+  // The figures change with every key press, on the window's background.
+  for (TextLine* line : {label_, value_, note_}) line->setOpaque(true);
   value_->setMinScale(kMinValueScale);
   value_->setEqualDigits(true);
   note_->setText(" ");

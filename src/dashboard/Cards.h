@@ -11,7 +11,8 @@
 // medium, equal digits, one line; shrunk to as little as 0.6 of its size before it is
 // elided) and note (caption, tertiary, one line). Without a note the note
 // line shows a single space, so tiles with and without notes are equally
-// high. A tile takes the width it is offered; tiles in a row share it.
+// high. A tile takes the width it is offered; tiles in a row share it. It
+// lies on the window's plain background, which its lines paint themselves.
 #pragma once
 
 #include <QFontMetricsF>

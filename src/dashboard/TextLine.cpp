@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -74,9 +75,15 @@ QSize TextLine::sizeHint() const {
 
 QSize TextLine::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
 
-void TextLine::paintEvent(QPaintEvent*) {
-  if (text_.isEmpty()) return;
+void TextLine::setOpaque(bool on) {
+  setAttribute(Qt::WA_OpaquePaintEvent, on);
+  update();
+}
+
+void TextLine::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  if (testAttribute(Qt::WA_OpaquePaintEvent)) p.fillRect(e->rect(), palette().window());
+  if (text_.isEmpty()) return;
   p.setRenderHint(QPainter::TextAntialiasing);
   p.setPen(color_);
   const double s = drawnScale();

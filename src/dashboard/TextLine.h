@@ -27,6 +27,10 @@ class TextLine : public QWidget {
   void setMinScale(double minScale);
   // Digits all as wide as the widest (EqualDigits.h); off by default.
   void setEqualDigits(bool on);
+  // For a line on a plain background of its palette's window colour: it
+  // paints that background itself, so a new text repaints this widget alone
+  // and none of the widgets behind it. Off by default.
+  void setOpaque(bool on);
   // The scale the current text is drawn at in the current width.
   double drawnScale() const;
 
@@ -34,7 +38,7 @@ class TextLine : public QWidget {
   QSize minimumSizeHint() const override;
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void changeEvent(QEvent* e) override;
 
  private:

@@ -25,6 +25,7 @@ const QString kNothingYet = QStringLiteral("Nothing yet.");
 }  // namespace
 
 Words::Words(QWidget* parent) : QWidget(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   fitCounts();
@@ -129,8 +130,9 @@ bool Words::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-void Words::paintEvent(QPaintEvent*) {
+void Words::paintEvent(QPaintEvent* e) {
   QPainter p(this);
+  p.fillRect(e->rect(), palette().window());
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
   if (items_.empty()) {

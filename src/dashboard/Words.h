@@ -4,7 +4,8 @@
 // column, wider for counts that need it, ColumnFit.h: never cut) and its
 // share of `total`, both with equal digits (EqualDigits.h). The row under the pointer is highlighted and, when the pointer
 // rests on it, explains itself in a tooltip. Without items it shows
-// "Nothing yet.".
+// "Nothing yet.". It lies on the window's plain background and paints it
+// itself, so a new ranking repaints this widget alone.
 #pragma once
 
 #include "dashboard/ColumnFit.h"
@@ -45,7 +46,7 @@ class Words : public QWidget {
   static constexpr double kMinBarArea = 24;
 
  protected:
-  void paintEvent(QPaintEvent*) override;
+  void paintEvent(QPaintEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void leaveEvent(QEvent*) override;
   void resizeEvent(QResizeEvent*) override;

@@ -199,6 +199,45 @@ TEST_F(OverviewTest, StoreChangesAreCoalescedIntoOneRefreshPerFrame) {
   EXPECT_EQ(o->hourChart()->valueUpdates(), before + 1);
 }
 
+// Typing changes the tiles, the word list and the chart with every key; each
+// paints its own background, so none of it repaints the page or the window
+// behind it.
+TEST_F(OverviewTest, TypingRepaintsTheFiguresAloneNotWhatLiesBehindThem) {
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  };
+  // Six words already ranked: the list keeps its rows, and so its height.
+  Day today = words(40, 200);
+  for (const char* w : {"the", "of", "and", "to", "in", "is"}) today.words.add(w, 5);
+  makeStore({{kToday, today}});
+  QWidget window;  // the dashboard's plain background, as ContentView fills it
+  QPalette pal = window.palette();
+  pal.setColor(QPalette::Window, theme::windowBackground());
+  window.setPalette(pal);
+  window.setAutoFillBackground(true);
+  auto* o = new Overview(*store_, defaults_, live_, Scope::of(Scope::Kind::today), &window);
+  window.resize(1000, 800);
+  o->resize(window.size());
+  window.show();
+  QTest::qWait(3 * Overview::kFrameMs);
+  PaintCounter behind, words;
+  for (QObject* w : {static_cast<QObject*>(&window), static_cast<QObject*>(o),
+                     static_cast<QObject*>(o->tile(0)), static_cast<QObject*>(o->tile(1))})
+    w->installEventFilter(&behind);
+  o->words()->installEventFilter(&words);
+
+  for (const char* c : {"h", "e", "y", " "}) store_->keyDown(4, QString::fromLatin1(c), 0);
+  QTest::qWait(3 * Overview::kFrameMs);
+  ASSERT_EQ(o->tile(1)->value(), "204");
+  EXPECT_EQ(o->words()->items().size(), 6u);
+  EXPECT_GT(words.paints, 0);
+  EXPECT_EQ(behind.paints, 0);
+}
+
 TEST_F(OverviewTest, AHiddenPageCatchesUpWhenShown) {
   makeStore();
   auto o = page();
