@@ -999,7 +999,9 @@ off_t firstMemberStart(int fd, off_t at, off_t end, int* error) {
 // soon as it has arrived. False when a read fails (errno in *error) or the
 // members do not read.
 bool decodeSection(int fd, off_t from, off_t to, std::vector<Member>& out, int* error) {
-  constexpr size_t kChunk = 1 << 20;
+  // Each thread holds a chunk (and the member cut at its end): fresh pages,
+  // each faulted in at a cost; larger reads save nothing measurable.
+  constexpr size_t kChunk = 256 << 10;
   WordCounts::Builder builder;
   std::vector<char> buffer;  // [0, held): read, not yet decoded
   size_t held = 0;
