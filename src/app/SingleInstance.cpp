@@ -30,15 +30,26 @@ QString SingleInstance::defaultFolder() {
   return runtime.isEmpty() ? platform::dataFolder() : runtime;
 }
 
+bool SingleInstance::lock() {
+  if (lock_.isLocked()) return true;
+  if (!lock_.tryLock(0)) return false;
+  // Created 0666 less the umask: nothing of ours is open to others.
+  QFile::setPermissions(lockPath_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
+}
+
+// We hold the lock, so a socket file left behind is a dead instance's.
+void SingleInstance::listen() {
+  if (server_.isListening()) return;
+  QLocalServer::removeServer(socketPath_);
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  server_.listen(socketPath_);
+}
+
 bool SingleInstance::claim() {
   auto takeLock = [this] {
-    if (!lock_.tryLock(0)) return false;
-    // Created 0666 less the umask: nothing of ours is open to others.
-    QFile::setPermissions(lockPath_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    // We hold the lock, so a socket file left behind is a dead instance's.
-    QLocalServer::removeServer(socketPath_);
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    server_.listen(socketPath_);
+    if (!lock()) return false;
+    listen();
     return true;
   };
   if (takeLock()) return true;

@@ -26,6 +26,10 @@ class SingleInstance : public QObject {
   // The user's runtime folder, else Velquist's data folder.
   static QString defaultFolder();
 
+  // Takes the lock when it is free, without listening yet; may come before
+  // the QApplication exists, so that the one instance knows it is the one
+  // early in its start. claim() then listens.
+  bool lock();
   // True when this process is the one instance (it now listens); false when
   // another one runs, which has then been asked to come forward.
   bool claim();
@@ -35,6 +39,8 @@ class SingleInstance : public QObject {
   void activationRequested();
 
  private:
+  void listen();
+
   QString socketPath_;
   QString lockPath_;
   QLockFile lock_;

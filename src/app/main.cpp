@@ -14,6 +14,7 @@
 #include "store/Store.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 
 #include <cstdio>
 
@@ -23,6 +24,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", problem->c_str());
     return 1;
   }
+  // A long history takes a while to decode: it is read while Qt starts and
+  // the app is built, and taken by the store if the file is still the one
+  // read. Only the one instance touches the files: the lock comes first.
+  SingleInstance instance(SingleInstance::defaultFolder());
+  const bool readingAhead = instance.lock();
+  if (readingAhead) StatsFile::readAhead(platform::statsPath());
+
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velquist"));
@@ -32,12 +40,13 @@ int main(int argc, char** argv) {
   // A held letter in the speed test and the mini test types once.
   platform::requestDetectableAutoRepeat();
 
-  SingleInstance instance(SingleInstance::defaultFolder());
   if (!instance.claim()) return 0;
-  // A long history takes a while to decode: it is read while the app is
-  // built, and taken by the store if the file is still the one read. Only
-  // the one instance touches the files.
-  StatsFile::readAhead(platform::statsPath());
+  // The lock was taken later (its first holder was quitting) or cannot be
+  // had (an unusable folder: unguarded).
+  if (!readingAhead) StatsFile::readAhead(platform::statsPath());
+  // Qt sets its fonts up when the first text is measured (some 10 ms): here,
+  // while a long history decodes, rather than after it, in the dashboard.
+  QFontMetrics(QApplication::font()).height();
 
   MyApp myApp;
   QObject::connect(&instance, &SingleInstance::activationRequested, &myApp, &MyApp::showDashboard);

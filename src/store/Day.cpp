@@ -344,6 +344,36 @@ struct WordCounts::Rep {
       putVarint(out, (static_cast<uint64_t>(count) << 1) ^ static_cast<uint64_t>(count >> 63));
   }
 
+  // Calls f(id, count) for each pair of the packed form, in id order: the
+  // Cursor's decoding in a loop of its own, its place kept in registers
+  // (stores through f cannot move it), for passes over millions of pairs.
+  template <class F>
+  void forEachPacked(F&& f) const {
+    const uint8_t* p = packed.data();
+    auto varint = [&p] {
+      uint64_t v = 0;
+      for (unsigned shift = 0;; shift += 7) {
+        const uint8_t b = *p++;
+        v |= static_cast<uint64_t>(b & 0x7F) << shift;
+        if (b < 0x80) return v;
+      }
+    };
+    uint32_t id = 0;
+    for (uint32_t left = packedSize; left > 0; --left) {
+      const uint8_t head = *p++;
+      uint64_t distance = head & kLongDistance;
+      if (distance == kLongDistance) distance += varint();
+      id = static_cast<uint32_t>(id + distance);
+      const unsigned code = head >> 6;
+      if (code != kLongCount) {
+        f(id, static_cast<int64_t>(code + 1));
+      } else {
+        const uint64_t z = varint();
+        f(id, static_cast<int64_t>(z >> 1) ^ -static_cast<int64_t>(z & 1));
+      }
+    }
+  }
+
   // Reads the pairs in id order, whichever the form.
   class Cursor {
    public:
@@ -543,24 +573,28 @@ WordCounts WordCounts::sumOf(const std::vector<const WordCounts*>& lists) {
     if (!l->empty()) given.push_back(l);
   if (given.empty()) return {};
   if (given.size() == 1) return *given.front();
-  // Every id in the lists was handed out before they were made.
+  // Every id in the lists was handed out before they were made. A sum
+  // starts at 0, and adding to 0 never saturates: each count is added as
+  // it comes; `seen` keeps the words present (a sum may come to 0).
   std::vector<int64_t> sums(WordPool::shared().size());
-  std::vector<bool> seen(sums.size());
+  std::vector<uint8_t> seen(sums.size());
+  auto add = [&sums, &seen](uint32_t id, int64_t v) {
+    sums[id] = saturatingAdd(sums[id], v);
+    seen[id] = 1;
+  };
   for (const WordCounts* l : given) {
-    Rep::Cursor c(l->rep_.get());
+    const Rep* r = l->rep_.get();
+    if (r->isPacked()) {
+      r->forEachPacked(add);
+      continue;
+    }
+    Rep::Cursor c(r);
     uint32_t id;
     int64_t v;
-    while (c.next(id, v)) {
-      if (seen[id]) {
-        sums[id] = saturatingAdd(sums[id], v);
-      } else {
-        seen[id] = true;
-        sums[id] = v;
-      }
-    }
+    while (c.next(id, v)) add(id, v);
   }
   auto rep = std::make_shared<Rep>();
-  rep->entries.reserve(static_cast<size_t>(std::count(seen.begin(), seen.end(), true)) + 1);
+  rep->entries.reserve(static_cast<size_t>(std::count(seen.begin(), seen.end(), uint8_t{1})) + 1);
   for (uint32_t id = 0; id < sums.size(); ++id)
     if (seen[id]) rep->push(id, sums[id]);
   WordCounts out;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -647,13 +648,23 @@ bool daysObject(Reader& r, WordCounts::Builder& builder, std::map<QString, Day>&
   });
 }
 
-// Threads to decode a document of `bytes` on: one per 12 MB (a thread
-// decodes about 100 MB a second), as each one costs CPU of its own (it learns
-// the vocabulary afresh); at most one per processor and four in all, past
-// which more threads cost more CPU and gain no time.
+// The processors this process may run on (its affinity mask, which a
+// container or taskset narrows), else all the machine's.
+size_t usableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<size_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Threads to decode a document of `bytes` on: one per 7 MB (a thread decodes
+// about 100 MB a second), as each one costs CPU of its own (it learns the
+// vocabulary afresh, some 6% of a five-year history's load each); at most
+// one per processor it may run on and four in all, past which more threads
+// cost more CPU and gain little time.
 size_t decodeThreads(size_t bytes) {
-  const size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  return std::clamp<size_t>(bytes / (12 << 20), 1, std::min<size_t>(processors, 4));
+  return std::clamp<size_t>(bytes / (7 << 20), 1, std::min<size_t>(usableProcessors(), 4));
 }
 
 // Runs work(0) … work(n - 1) at once, work(0) on this thread, and returns
@@ -988,7 +999,9 @@ off_t firstMemberStart(int fd, off_t at, off_t end, int* error) {
 // soon as it has arrived. False when a read fails (errno in *error) or the
 // members do not read.
 bool decodeSection(int fd, off_t from, off_t to, std::vector<Member>& out, int* error) {
-  constexpr size_t kChunk = 1 << 20;
+  // Each thread holds a chunk (and the member cut at its end): fresh pages,
+  // each faulted in at a cost; larger reads save nothing measurable.
+  constexpr size_t kChunk = 256 << 10;
   WordCounts::Builder builder;
   std::vector<char> buffer;  // [0, held): read, not yet decoded
   size_t held = 0;

@@ -97,9 +97,9 @@ class StatsFile {
   // The codec alone, without files.
   static QByteArray encode(const std::map<QString, Day>& days);  // empty on failure
   // `threads` 0: a long document is decoded on as many threads as its size
-  // and the processors call for (one per 12 MB, at most four), a shorter one
-  // on this thread; n > 0: on n threads (for tests). The result does not
-  // depend on it.
+  // and the processors call for (one per 7 MB, at most four, at most one per
+  // processor the process may run on), a shorter one on this thread; n > 0:
+  // on n threads (for tests). The result does not depend on it.
   static std::optional<std::map<QString, Day>> decodeSaved(const QByteArray& json, int threads = 0);
   // The older layout's record, as a Day with 24 zero hours.
   static std::optional<Day> decodeOld(const QByteArray& json);

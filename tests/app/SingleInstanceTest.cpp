@@ -29,6 +29,25 @@ TEST(SingleInstance, ASecondClaimAsksTheFirstToComeForward) {
             QFile::Permissions());
 }
 
+// At launch the lock is taken before the app exists, and the socket only
+// listens once claim() runs: meanwhile no other instance gets the lock, and
+// afterwards a later launch is told to come forward as usual.
+TEST(SingleInstance, ALockTakenEarlyIsHeldAndClaimThenListens) {
+  QTemporaryDir tmp;
+  SingleInstance first(tmp.path());
+  ASSERT_TRUE(first.lock());
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/velquist.socket"));
+  SingleInstance early(tmp.path());
+  EXPECT_FALSE(early.lock());
+  ASSERT_TRUE(first.claim());
+  QSignalSpy raised(&first, &SingleInstance::activationRequested);
+
+  SingleInstance second(tmp.path());
+  EXPECT_FALSE(second.claim());
+  EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
+  EXPECT_EQ(raised.count(), 1);
+}
+
 TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstIsGone) {
   QTemporaryDir tmp;
   {
