@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -689,18 +690,26 @@ void WordCounts::Builder::add(std::string_view word, int64_t n) {
 }
 
 // Puts the items in id order, stable (of a word given twice, the last stays
-// last): 8 bits of the id a pass, as many passes as the largest id needs. A
-// day's list is ~1,500 words whose ids, when several threads decode at once,
-// interleave in no order.
+// last): 8 bits of the id a pass, as many passes as the largest id needs,
+// their counts all taken in one read of the items; a pass whose digit is the
+// same for every item moves nothing and is skipped. A day's list is ~1,500
+// words whose ids, when several threads decode at once, interleave in no
+// order.
 void WordCounts::Builder::sortById() {
   uint32_t largest = 0;
   for (const Item& it : items_) largest = std::max(largest, it.id);
+  unsigned passes = 0;
+  while (passes < 4 && (largest >> (8 * passes)) != 0) ++passes;
+  uint32_t start[4][256] = {};
+  for (const Item& it : items_)
+    for (unsigned p = 0; p < passes; ++p) ++start[p][(it.id >> (8 * p)) & 0xFF];
   sorted_.resize(items_.size());
-  for (unsigned shift = 0; shift < 32 && (largest >> shift) != 0; shift += 8) {
-    size_t start[257] = {};
-    for (const Item& it : items_) ++start[((it.id >> shift) & 0xFF) + 1];
-    for (size_t b = 1; b < 257; ++b) start[b] += start[b - 1];
-    for (const Item& it : items_) sorted_[start[(it.id >> shift) & 0xFF]++] = it;
+  for (unsigned p = 0; p < passes; ++p) {
+    const unsigned shift = 8 * p;
+    if (start[p][(items_[0].id >> shift) & 0xFF] == items_.size()) continue;
+    uint32_t sum = 0;
+    for (uint32_t& s : start[p]) sum += std::exchange(s, sum);
+    for (const Item& it : items_) sorted_[start[p][(it.id >> shift) & 0xFF]++] = it;
     items_.swap(sorted_);
   }
 }
