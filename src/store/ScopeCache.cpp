@@ -124,7 +124,7 @@ WordCounts ScopeCache::leadingWords(Scope::Kind kind, const QString& todayKey, c
     });
     WordCounts leaders;
     // Fewer words than n: they all lead.
-    const int64_t least = top.size() < n ? INT64_MIN : top.top();
+    const int64_t least = top.size() < n || top.empty() ? INT64_MIN : top.top();
     if (n > 0) {
       e.sum.words.forEach([&](std::string_view w, int64_t c) {
         if (c >= least) leaders.add(w, c);
@@ -147,7 +147,7 @@ WordCounts ScopeCache::leadingWords(Scope::Kind kind, const QString& todayKey, c
       result.add(w, c);
     } else if (saturatingAdd(others, c) >= least) {
       // Below that it trails n leaders, whose counts only grow with today's.
-      result.add(w, others + c);
+      result.add(w, saturatingAdd(others, c));
     }
   });
   return result;
