@@ -10,16 +10,21 @@
 
 namespace {
 
+// A launch after `first` claimed the folder is turned away, and `first` is
+// asked to come forward once.
+void expectALaterLaunchRaises(SingleInstance& first, const QString& folder) {
+  QSignalSpy raised(&first, &SingleInstance::activationRequested);
+  SingleInstance second(folder);
+  EXPECT_FALSE(second.claim());
+  EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
+  EXPECT_EQ(raised.count(), 1);
+}
+
 TEST(SingleInstance, ASecondClaimAsksTheFirstToComeForward) {
   QTemporaryDir tmp;
   SingleInstance first(tmp.path());
   ASSERT_TRUE(first.claim());
-  QSignalSpy raised(&first, &SingleInstance::activationRequested);
-
-  SingleInstance second(tmp.path());
-  EXPECT_FALSE(second.claim());
-  EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
-  EXPECT_EQ(raised.count(), 1);
+  expectALaterLaunchRaises(first, tmp.path());
 
   // The socket is the user's alone.
   const QFileInfo socket(tmp.path() + "/velquist.socket");
@@ -40,12 +45,7 @@ TEST(SingleInstance, ALockTakenEarlyIsHeldAndClaimThenListens) {
   SingleInstance early(tmp.path());
   EXPECT_FALSE(early.lock());
   ASSERT_TRUE(first.claim());
-  QSignalSpy raised(&first, &SingleInstance::activationRequested);
-
-  SingleInstance second(tmp.path());
-  EXPECT_FALSE(second.claim());
-  EXPECT_TRUE(raised.count() == 1 || raised.wait(2000));
-  EXPECT_EQ(raised.count(), 1);
+  expectALaterLaunchRaises(first, tmp.path());
 }
 
 TEST(SingleInstance, TheLockIsFreeAgainWhenTheFirstIsGone) {
