@@ -3,6 +3,11 @@
 //   --velquist-write-history=PATH   writes the generated five-year history
 //   --velquist-write-journal=PATH   writes the journal a 5-second save of
 //                                   that history writes (today's record)
+//   --velquist-load-once=PATH       loads PATH once, as the app's launch does
+//                                   (a fresh process: an empty word pool, no
+//                                   memory to reuse), and prints
+//                                   {"real_s": wall, "cpu_s": CPU of every
+//                                   thread of the process over the load}
 // Benchmark files must not define their own main (no BENCHMARK_MAIN).
 #include "HistoryGenerator.h"
 
@@ -11,6 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -26,6 +35,24 @@ int writeJournal(const QString& path) {
   return platform::replaceFile(path, {QByteArrayView(bytes)}) ? 0 : 1;
 }
 
+double processCpuSeconds() {
+  rusage u {};
+  ::getrusage(RUSAGE_SELF, &u);  // every thread, the ended ones included
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+int loadOnce(const QString& path) {
+  const double cpu = processCpuSeconds();
+  const auto wall = std::chrono::steady_clock::now();
+  StatsFile::LoadResult r = StatsFile(path).load(0);
+  const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+  const double used = processCpuSeconds() - cpu;
+  if (r.status != StatsFile::Loaded::current) return 1;
+  std::printf("{\"real_s\": %.6f, \"cpu_s\": %.6f, \"days\": %zu}\n", real, used, r.days.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +62,8 @@ int main(int argc, char** argv) {
       return writeHistory(QString::fromLocal8Bit(a + 25));
     if (std::strncmp(a, "--velquist-write-journal=", 25) == 0)
       return writeJournal(QString::fromLocal8Bit(a + 25));
+    if (std::strncmp(a, "--velquist-load-once=", 21) == 0)
+      return loadOnce(QString::fromLocal8Bit(a + 21));
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

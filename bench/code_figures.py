@@ -6,16 +6,19 @@ usage: code_figures.py STORE_BENCH HISTORY JOURNAL OUT.json [rounds]
 
 Saves and load: the benchmark binary (one repetition of each benchmark) and
 the Python baseline run in turn, a round each, so each ratio pairs two
-measurements taken under the same load of the machine. Counting: the
+measurements taken under the same load of the machine. The load is what the
+application's launch pays: the first load of a fresh process (an empty word
+pool, no freed memory to reuse; --velquist-load-once), run twice a round
+(the second, "load_once_twin", reads the harness's noise) beside Python's. Counting: the
 key-down and total benchmarks in one process, their repetitions interleaved
 at random, repetition i of one paired with repetition i of another. The
 benchmarks that figures divide by have twins (the same code under another
 name), whose ratio to them is the harness's noise.
 
-OUT.json: {benchmark name: {"real_s": [...], "cpu_s": [...]}, "python":
-{"load_s"|"load_cpu_s"|"save_s"|"journal_save_s": [...]}}, one value a
-round. A benchmark's CPU is its thread's, or the whole process's where it
-says so (the load).
+OUT.json: {benchmark name, "load_once" or "load_once_twin": {"real_s": [...],
+"cpu_s": [...]}, "python": {"load_s"|"load_cpu_s"|"save_s"|"journal_save_s":
+[...]}}, one value a round. A benchmark's CPU is its thread's; a load's is
+the whole process's over the load (every thread, the ended ones too).
 """
 import json
 import os
@@ -24,7 +27,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCALE = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-SAVES_AND_LOAD = "BM_(FirstSaveAfterLoad|SaveAfterOneChange|SaveFullHistory|LoadHistory)"
+SAVES = "BM_(FirstSaveAfterLoad|SaveAfterOneChange|SaveFullHistory)"
 COUNTING = "BM_(KeyDownEmptyStore|KeyDownWithHistory|TotalAllAfterKeyDown|SumTodayAlone)"
 
 
@@ -42,10 +45,20 @@ def benchmarks(binary, pattern, repetitions, out):
         times["cpu_s"].append(b["cpu_time"] * scale)
 
 
+def load_once(binary, history, name, out):
+    report = json.loads(subprocess.run([binary, "--velquist-load-once=" + history],
+                                       capture_output=True, text=True, check=True).stdout)
+    times = out.setdefault(name, {"real_s": [], "cpu_s": []})
+    times["real_s"].append(report["real_s"])
+    times["cpu_s"].append(report["cpu_s"])
+
+
 def run(binary, history, journal, rounds=3):
     out = {"python": {}}
-    for _ in range(rounds):
-        benchmarks(binary, SAVES_AND_LOAD, 1, out)
+    for r in range(rounds):
+        benchmarks(binary, SAVES, 1, out)
+        for name in ("load_once", "load_once_twin")[::1 if r % 2 == 0 else -1]:
+            load_once(binary, history, name, out)
         python = subprocess.run([sys.executable, os.path.join(HERE, "json_baseline.py"), history, journal, "3"],
                                 capture_output=True, text=True, check=True).stdout
         for k, v in json.loads(python).items():

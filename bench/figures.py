@@ -166,8 +166,9 @@ def saves(b):
 
 def load(b):
     c = b.code()
-    load, twin, python = c["BM_LoadHistory"], c["BM_LoadHistory_twin"], c["python"]
-    b.report("6 load of the five-year history: Python json.loads's CPU vs the load's CPU over all its threads",
+    load, twin, python = c["load_once"], c["load_once_twin"], c["python"]
+    b.report("6 load of the five-year history, the first of a fresh process as at launch: Python json.loads's CPU "
+             "vs the load's CPU over all its threads",
              ratios(python["load_cpu_s"], load["cpu_s"]), ">=", 5, ratios(load["cpu_s"], twin["cpu_s"]),
              "wall time %s× (load %s ms CPU, %s ms wall; json.loads %s ms CPU, %s ms wall)" % (
                  spread(ratios(python["load_s"], load["real_s"])),
@@ -197,7 +198,7 @@ def total_all(b):
 
 def startup(b):
     s = b.startup()
-    load_cpu = statistics.median(b.code()["BM_LoadHistory"]["cpu_s"])
+    load_cpu = statistics.median(b.code()["load_once"]["cpu_s"])
     settings = (("warm_all", "warm cache, all CPUs"), ("cold_all", "cold cache, all CPUs"),
                 ("warm_2", "warm cache, 2 CPUs"), ("cold_2", "cold cache, 2 CPUs"))
     for letter, (key, label) in zip("abcd", settings):

@@ -1,4 +1,5 @@
-// Saving and loading the statistics file of a five-year history. The
+// Saving the statistics file of a five-year history (its load is measured in
+// a fresh process of its own: --velquist-load-once, BenchMain.cpp). The
 // benchmarks bench/run divides by have a twin of another name, the same code
 // run again in the same process: the ratio of the two is the harness's noise.
 #include "HistoryGenerator.h"
@@ -84,19 +85,5 @@ void BM_SaveAfterOneChange(benchmark::State& state) {
 BENCHMARK(BM_SaveAfterOneChange)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveAfterOneChange)->Name("BM_SaveAfterOneChange_twin")->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-// The load on every thread it uses: CPU time is the whole process's.
-void BM_LoadHistory(benchmark::State& state) {
-  History& h = History::shared();
-  for (auto _ : state) {
-    StatsFile file(h.path);
-    StatsFile::LoadResult r = file.load(0);
-    if (r.status != StatsFile::Loaded::current) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(r.days.size());
-  }
-}
-BENCHMARK(BM_LoadHistory)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_LoadHistory)->Name("BM_LoadHistory_twin")->Unit(benchmark::kMillisecond)->UseRealTime()
-    ->MeasureProcessCPUTime();
 
 }  // namespace
