@@ -198,11 +198,13 @@ class WordPool {
 
 // A builder's memo of the ids it got from the pool, in front of the pool's
 // locks: decoding a long history looks the same common words up millions of
-// times. An entry keeps the word's length and its first and last 8 bytes
-// beside the id, so a word of up to 16 bytes is recognised within the entry
-// without reaching the pool's text (a cache miss per word); a longer one
-// compares the whole there. Reading a word by id needs no lock, and each id
-// here came through the pool's lock.
+// times. An entry keeps the word's length and its first 8 bytes beside the
+// id (16 bytes: a five-year vocabulary's table is 1 MB, and a lookup one
+// cache line), so a word of up to 8 bytes is recognised within the entry;
+// its last 8 bytes lie in a table beside, read for a longer word only, which
+// recognise a word of up to 16 bytes without reaching the pool's text (a
+// cache miss per word); a longer one compares the whole there. Reading a
+// word by id needs no lock, and each id here came through the pool's lock.
 class WordCounts::Builder::Memo {
  public:
   uint32_t intern(std::string_view w) {
@@ -217,12 +219,13 @@ class WordCounts::Builder::Memo {
       Entry& e = table_[i];
       if (e.idPlusOne == 0) {
         const uint32_t id = pool.intern(w, h);
-        e = {tag, id + 1, head, tail};
+        e = {tag, id + 1, head};
+        tails_[i] = tail;
         ++count_;
         return id;
       }
-      if (e.tag == tag && e.head == head && e.tail == tail &&
-          (w.size() <= 16 || pool.word(e.idPlusOne - 1) == w))
+      if (e.tag == tag && e.head == head &&
+          (w.size() <= 8 || (tails_[i] == tail && (w.size() <= 16 || pool.word(e.idPlusOne - 1) == w))))
         return e.idPlusOne - 1;
     }
   }
@@ -231,7 +234,7 @@ class WordCounts::Builder::Memo {
   struct Entry {
     uint32_t tag = 0;        // the hash's top 24 bits, the length (up to 255) below
     uint32_t idPlusOne = 0;  // 0: empty
-    uint64_t head = 0, tail = 0;  // see ends()
+    uint64_t head = 0;  // see ends()
   };
   // The first 8 bytes (zero-padded) and, past 8 bytes, the last 8: with the
   // length, the whole of a word of up to 16 bytes. Loads of fixed sizes only
@@ -260,16 +263,20 @@ class WordCounts::Builder::Memo {
   // word is read again to move the entries.
   void grow() {
     std::vector<Entry> old = std::move(table_);
+    std::vector<uint64_t> oldTails = std::move(tails_);
     table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
+    tails_.assign(table_.size(), 0);
     const size_t mask = table_.size() - 1;
-    for (const Entry& e : old) {
-      if (e.idPlusOne == 0) continue;
-      size_t i = (e.tag >> 8) & mask;
+    for (size_t k = 0; k < old.size(); ++k) {
+      if (old[k].idPlusOne == 0) continue;
+      size_t i = (old[k].tag >> 8) & mask;
       while (table_[i].idPlusOne != 0) i = (i + 1) & mask;
-      table_[i] = e;
+      table_[i] = old[k];
+      tails_[i] = oldTails[k];
     }
   }
   std::vector<Entry> table_;
+  std::vector<uint64_t> tails_;  // beside table_: read only for words past 8 bytes
   size_t count_ = 0;
 };
 
