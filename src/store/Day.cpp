@@ -693,7 +693,13 @@ WordCounts::Builder::Builder() : memo_(std::make_unique<Memo>()) {}
 WordCounts::Builder::~Builder() = default;
 
 void WordCounts::Builder::add(std::string_view word, int64_t n) {
-  items_.push_back({memo_->intern(word), n});
+  const uint32_t id = memo_->intern(word);
+  if (n >= 0 && n < int64_t{Item::kBig}) {
+    items_.push_back({id, static_cast<uint32_t>(n)});
+  } else {
+    items_.push_back({id, Item::kBig | static_cast<uint32_t>(bigCounts_.size())});
+    bigCounts_.push_back(n);
+  }
 }
 
 // Puts the items in id order, stable (of a word given twice, the last stays
@@ -735,7 +741,8 @@ WordCounts WordCounts::Builder::finish() {
     uint32_t last = 0, size = 0;
     for (size_t k = 0; k < ided.size(); ++k) {
       if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
-      const int64_t v = ided[k].count;
+      const uint32_t small = ided[k].small;
+      const int64_t v = small & Item::kBig ? bigCounts_[small & ~Item::kBig] : int64_t{small};
       Rep::putPair(bytes, ided[k].id - last, v);
       last = ided[k].id;
       ++size;
@@ -746,6 +753,7 @@ WordCounts WordCounts::Builder::finish() {
     out.rep_ = std::move(rep);
   }
   items_.clear();
+  bigCounts_.clear();
   return out;
 }
 

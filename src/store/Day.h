@@ -85,11 +85,18 @@ class WordCounts {
     WordCounts finish();  // leaves the builder empty, ready for the next list
 
    private:
-    struct Item { uint32_t id; int64_t count; };
+    // 8 bytes, as sorting moves them: a count below 2^31 in `small`, any
+    // other kBig and its index in bigCounts_.
+    struct Item {
+      static constexpr uint32_t kBig = 0x80000000u;
+      uint32_t id;
+      uint32_t small;
+    };
     class Memo;
     void sortById();
     std::unique_ptr<Memo> memo_;
     std::vector<Item> items_, sorted_;  // sorted_: scratch of sortById()
+    std::vector<int64_t> bigCounts_;
     std::vector<uint8_t> packed_;       // scratch of finish()
   };
 
