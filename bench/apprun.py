@@ -178,9 +178,11 @@ class X11:
 
 
 class Display:
-    """A private Xvfb and, unless tray=False, a trayer on its top edge. The
-    server runs with -noreset: by default it resets when its last client
-    leaves, and turns away whoever connects meanwhile."""
+    """A private Xvfb, a private D-Bus session bus (as every desktop session
+    has one: without it each Qt program forks a helper to find or start a
+    bus, which no user's launch pays) and, unless tray=False, a trayer on its
+    top edge. The server runs with -noreset: by default it resets when its
+    last client leaves, and turns away whoever connects meanwhile."""
 
     def __init__(self, tray=True, size="1600x1000x24"):
         read, write = os.pipe()
@@ -194,6 +196,11 @@ class Display:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
         self.height = int(size.split("x")[1])
+        self.bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1"],
+                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.bus_address = self.bus.stdout.readline().strip()
+        if not self.bus_address:
+            raise RuntimeError("dbus-daemon did not start")
         self.x = X11(self.name)
         self.tray = None
         if tray:
@@ -207,8 +214,9 @@ class Display:
     def env(self):
         env = dict(os.environ)
         env["DISPLAY"] = self.name
-        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY"):
+        for name in ("WAYLAND_DISPLAY", "XDG_SESSION_TYPE", "XAUTHORITY"):
             env.pop(name, None)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
         return env
 
     def xdotool(self, *args):
@@ -220,7 +228,7 @@ class Display:
 
     def close(self):
         self.x.close()
-        for p in (self.tray, self.xvfb):
+        for p in (self.tray, self.bus, self.xvfb):
             if p and p.poll() is None:
                 p.terminate()
                 try:
