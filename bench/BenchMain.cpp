@@ -49,7 +49,7 @@ int loadOnce(const QString& path) {
   const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const double used = processCpuSeconds() - cpu;
   if (r.status != StatsFile::Loaded::current) return 1;
-  std::printf("{\"real_s\": %.6f, \"cpu_s\": %.6f, \"days\": %zu}\n", real, used, r.days.size());
+  std::printf("{\"real_s\": %.6f, \"cpu_s\": %.6f}\n", real, used);
   return 0;
 }
 

@@ -9,11 +9,12 @@ the Python baseline run in turn, a round each, so each ratio pairs two
 measurements taken under the same load of the machine. The load is what the
 application's launch pays: the first load of a fresh process (an empty word
 pool, no freed memory to reuse; --velquist-load-once), run twice a round
-(the second, "load_once_twin", reads the harness's noise) beside Python's. Counting: the
-key-down and total benchmarks in one process, their repetitions interleaved
-at random, repetition i of one paired with repetition i of another. The
-benchmarks that figures divide by have twins (the same code under another
-name), whose ratio to them is the harness's noise.
+(the second, "load_once_twin", reads the harness's noise) beside Python's.
+Counting: the key-down and total benchmarks in one process, their
+repetitions interleaved at random, repetition i of one paired with
+repetition i of another. The benchmarks that figures divide by have twins
+(the same code under another name), whose ratio to them is the harness's
+noise.
 
 OUT.json: {benchmark name, "load_once" or "load_once_twin": {"real_s": [...],
 "cpu_s": [...]}, "python": {"load_s"|"load_cpu_s"|"save_s"|"journal_save_s":
