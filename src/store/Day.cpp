@@ -61,26 +61,47 @@ class WordPool {
     }
   }
 
-  // Eight bytes a step (the last step loads the word's last bytes, overlapping
-  // the step before), each mixed by a multiply: words are short, and a byte
-  // a step was a large part of decoding a long history. The top bits pick
-  // the shard; the memo below keeps them as its tag.
-  static uint32_t hash(std::string_view w) {
+  // The first 8 bytes (zero-padded) and, past 8 bytes, the last 8: with the
+  // length, the whole of a word of up to 16 bytes. Loads of fixed sizes only
+  // (overlapping for short words), never past the word.
+  static void ends(std::string_view w, uint64_t& head, uint64_t& tail) {
     const auto* p = reinterpret_cast<const unsigned char*>(w.data());
     const size_t n = w.size();
+    tail = 0;
+    if (n >= 8) {
+      head = load<uint64_t>(p);
+      if (n > 8) tail = load<uint64_t>(p + n - 8);
+    } else if (n >= 4) {
+      head = load<uint32_t>(p) | uint64_t{load<uint32_t>(p + n - 4)} << (8 * (n - 4));
+    } else if (n > 0) {
+      head = uint64_t{p[0]} | uint64_t{p[n / 2]} << (8 * (n / 2)) |
+             uint64_t{p[n - 1]} << (8 * (n - 1));
+    } else {
+      head = 0;
+    }
+  }
+  static uint32_t hash(std::string_view w) {
+    uint64_t head, tail;
+    ends(w, head, tail);
+    return hash(w, head, tail);
+  }
+  // From the word's ends() and, past 16 bytes, the 8-byte steps between,
+  // each mixed by a multiply: words are short, and a byte a step was a large
+  // part of decoding a long history. The top bits pick the shard; the memo
+  // below keeps them as its tag.
+  static uint32_t hash(std::string_view w, uint64_t head, uint64_t tail) {
     auto mix = [](uint64_t h, uint64_t v) {
       h = (h ^ v) * 0x9E3779B97F4A7C15ull;
       return h ^ (h >> 29);
     };
-    uint64_t h = n * 0xC2B2AE3D27D4EB4Full;
-    size_t i = 0;
-    for (; i + 8 < n; i += 8) h = mix(h, load<uint64_t>(p + i));
-    uint64_t last;
-    if (n >= 8) last = load<uint64_t>(p + n - 8);
-    else if (n >= 4) last = load<uint32_t>(p) | uint64_t{load<uint32_t>(p + n - 4)} << 32;
-    else if (n > 0) last = p[0] | uint64_t{p[n / 2]} << 8 | uint64_t{p[n - 1]} << 16;
-    else last = 0;
-    h = mix(h, last) * 0xBF58476D1CE4E5B9ull;
+    const size_t n = w.size();
+    uint64_t h = mix(n * 0xC2B2AE3D27D4EB4Full, head);
+    if (n > 8) {
+      const auto* p = reinterpret_cast<const unsigned char*>(w.data());
+      for (size_t i = 8; i + 8 < n; i += 8) h = mix(h, load<uint64_t>(p + i));
+      h = mix(h, tail);
+    }
+    h *= 0xBF58476D1CE4E5B9ull;
     return static_cast<uint32_t>(h >> 32);
   }
   template <class T>
@@ -208,75 +229,59 @@ class WordPool {
 class WordCounts::Builder::Memo {
  public:
   uint32_t intern(std::string_view w) {
-    WordPool& pool = WordPool::shared();
-    const uint32_t h = WordPool::hash(w);
-    const uint32_t tag = (h & ~0xFFu) | static_cast<uint32_t>(std::min<size_t>(w.size(), 0xFF));
     uint64_t head, tail;
-    ends(w, head, tail);
-    if ((count_ + 1) * 4 > table_.size() * 3) grow();
-    const size_t mask = table_.size() - 1;
-    for (size_t i = (h >> 8) & mask;; i = (i + 1) & mask) {
-      Entry& e = table_[i];
-      if (e.idPlusOne == 0) {
-        const uint32_t id = pool.intern(w, h);
-        e = {tag, id + 1, head};
-        tails_[i] = tail;
-        ++count_;
-        return id;
-      }
+    WordPool::ends(w, head, tail);
+    const uint32_t h = WordPool::hash(w, head, tail);
+    const uint32_t tag = (h & ~0xFFu) | static_cast<uint32_t>(std::min<size_t>(w.size(), 0xFF));
+    size_t i = (h >> 8) & mask_;
+    for (;; i = (i + 1) & mask_) {
+      const Entry& e = table_[i];
+      if (e.idPlusOne == 0) break;
       if (e.tag == tag && e.head == head &&
-          (w.size() <= 8 || (tails_[i] == tail && (w.size() <= 16 || pool.word(e.idPlusOne - 1) == w))))
+          (w.size() <= 8 || (tails_[i] == tail && (w.size() <= 16 || pool_.word(e.idPlusOne - 1) == w))))
         return e.idPlusOne - 1;
     }
+    const uint32_t id = pool_.intern(w, h);
+    if ((count_ + 1) * 4 > (mask_ + 1) * 3) i = grow(tag);
+    table_[i] = {tag, id + 1, head};
+    tails_[i] = tail;
+    ++count_;
+    return id;
   }
 
  private:
   struct Entry {
     uint32_t tag = 0;        // the hash's top 24 bits, the length (up to 255) below
     uint32_t idPlusOne = 0;  // 0: empty
-    uint64_t head = 0;  // see ends()
+    uint64_t head = 0;  // see WordPool::ends()
   };
-  // The first 8 bytes (zero-padded) and, past 8 bytes, the last 8: with the
-  // length, the whole of a word of up to 16 bytes. Loads of fixed sizes only
-  // (overlapping for short words), never past the word.
-  static void ends(std::string_view w, uint64_t& head, uint64_t& tail) {
-    const auto* p = reinterpret_cast<const unsigned char*>(w.data());
-    const size_t n = w.size();
-    auto load = [p](size_t at, auto bits) {
-      decltype(bits) v;
-      std::memcpy(&v, p + at, sizeof v);
-      return static_cast<uint64_t>(v);
-    };
-    tail = 0;
-    if (n >= 8) {
-      head = load(0, uint64_t{});
-      if (n > 8) tail = load(n - 8, uint64_t{});
-    } else if (n >= 4) {
-      head = load(0, uint32_t{}) | load(n - 4, uint32_t{}) << (8 * (n - 4));
-    } else if (n > 0) {
-      head = uint64_t{p[0]} | uint64_t{p[n / 2]} << (8 * (n / 2)) | uint64_t{p[n - 1]} << (8 * (n - 1));
-    } else {
-      head = 0;
-    }
-  }
   // Slots are found from the hash's top 24 bits, which the tag keeps: no
-  // word is read again to move the entries.
-  void grow() {
-    std::vector<Entry> old = std::move(table_);
-    std::vector<uint64_t> oldTails = std::move(tails_);
-    table_.assign(old.empty() ? 1024 : old.size() * 2, Entry{});
-    tails_.assign(table_.size(), 0);
-    const size_t mask = table_.size() - 1;
-    for (size_t k = 0; k < old.size(); ++k) {
+  // word is read again to move the entries. Returns the free slot for `tag`.
+  size_t grow(uint32_t tag) {
+    const size_t size = (mask_ + 1) * kGrowth;
+    std::vector<Entry> old = std::exchange(table_, std::vector<Entry>(size));
+    std::vector<uint64_t> oldTails = std::exchange(tails_, std::vector<uint64_t>(size));
+    const size_t oldMask = std::exchange(mask_, size - 1);
+    auto freeSlot = [this](uint32_t t) {
+      size_t i = (t >> 8) & mask_;
+      while (table_[i].idPlusOne != 0) i = (i + 1) & mask_;
+      return i;
+    };
+    for (size_t k = 0; k <= oldMask; ++k) {
       if (old[k].idPlusOne == 0) continue;
-      size_t i = (old[k].tag >> 8) & mask;
-      while (table_[i].idPlusOne != 0) i = (i + 1) & mask;
+      const size_t i = freeSlot(old[k].tag);
       table_[i] = old[k];
       tails_[i] = oldTails[k];
     }
+    return freeSlot(tag);
   }
-  std::vector<Entry> table_;
-  std::vector<uint64_t> tails_;  // beside table_: read only for words past 8 bytes
+  // A vocabulary is tens of thousands of words: few steps to its size, and
+  // fewer tables made and dropped on the way.
+  static constexpr size_t kFirstSize = 4096, kGrowth = 4;
+  WordPool& pool_ = WordPool::shared();
+  std::vector<Entry> table_ = std::vector<Entry>(kFirstSize);
+  std::vector<uint64_t> tails_ = std::vector<uint64_t>(kFirstSize);  // for words past 8 bytes
+  size_t mask_ = kFirstSize - 1;
   size_t count_ = 0;
 };
 
@@ -336,20 +341,25 @@ struct WordCounts::Rep {
   }
   void push(uint32_t id, int64_t v) { entries.push_back({id, encode(id, v)}); }
 
-  static void putVarint(std::vector<uint8_t>& out, uint64_t v) {
+  static uint8_t* putVarint(uint8_t* out, uint64_t v) {
     while (v >= 0x80) {
-      out.push_back(static_cast<uint8_t>(v | 0x80));
+      *out++ = static_cast<uint8_t>(v | 0x80);
       v >>= 7;
     }
-    out.push_back(static_cast<uint8_t>(v));
+    *out++ = static_cast<uint8_t>(v);
+    return out;
   }
   static constexpr unsigned kLongCount = 3, kLongDistance = 63;
-  static void putPair(std::vector<uint8_t>& out, uint32_t distance, int64_t count) {
+  // The most a pair takes: its byte, a distance's varint and a count's.
+  static constexpr size_t kMaxPairBytes = 1 + 5 + 10;
+  // Writes a pair at `out`, returns where it ends.
+  static uint8_t* putPair(uint8_t* out, uint32_t distance, int64_t count) {
     const unsigned code = count >= 1 && count <= 3 ? static_cast<unsigned>(count - 1) : kLongCount;
-    out.push_back(static_cast<uint8_t>(code << 6 | std::min(distance, kLongDistance)));
-    if (distance >= kLongDistance) putVarint(out, distance - kLongDistance);
+    *out++ = static_cast<uint8_t>(code << 6 | std::min(distance, kLongDistance));
+    if (distance >= kLongDistance) out = putVarint(out, distance - kLongDistance);
     if (code == kLongCount)
-      putVarint(out, (static_cast<uint64_t>(count) << 1) ^ static_cast<uint64_t>(count >> 63));
+      out = putVarint(out, (static_cast<uint64_t>(count) << 1) ^ static_cast<uint64_t>(count >> 63));
+    return out;
   }
 
   // Calls f(id, count) for each pair of the packed form, in id order: the
@@ -736,19 +746,25 @@ WordCounts WordCounts::Builder::finish() {
     sortById();
   WordCounts out;
   if (!ided.empty()) {
-    std::vector<uint8_t>& bytes = packed_;
-    bytes.clear();
+    // The scratch only grows: written through a pointer, never past its end.
+    const size_t room = ided.size() * Rep::kMaxPairBytes;
+    if (packed_.size() < room) packed_.resize(room);
+    uint8_t* const begin = packed_.data();
+    uint8_t* end = begin;
     uint32_t last = 0, size = 0;
-    for (size_t k = 0; k < ided.size(); ++k) {
-      if (k + 1 < ided.size() && ided[k + 1].id == ided[k].id) continue;  // the last one wins
-      const uint32_t small = ided[k].small;
-      const int64_t v = small & Item::kBig ? bigCounts_[small & ~Item::kBig] : int64_t{small};
-      Rep::putPair(bytes, ided[k].id - last, v);
+    for (size_t k = 0, n = ided.size(); k < n; ++k) {
+      if (k + 1 < n && ided[k + 1].id == ided[k].id) continue;  // the last one wins
+      const uint32_t small = ided[k].small, distance = ided[k].id - last;
+      if (small - 1 < 3 && distance < Rep::kLongDistance)  // most pairs: one byte
+        *end++ = static_cast<uint8_t>((small - 1) << 6 | distance);
+      else
+        end = Rep::putPair(end, distance,
+                           small & Item::kBig ? bigCounts_[small & ~Item::kBig] : int64_t{small});
       last = ided[k].id;
       ++size;
     }
     auto rep = std::make_shared<Rep>();
-    rep->packed.assign(bytes.begin(), bytes.end());  // exact size: no slack kept
+    rep->packed.assign(begin, end);  // exact size: no slack kept
     rep->packedSize = size;
     out.rep_ = std::move(rep);
   }

@@ -468,6 +468,29 @@ class Reader {
     return false;
   }
 
+  // Calls member(name, n) for each member of an object of integers, as
+  // object() with integer() for each value would; false when member() is.
+  // The common member, a plain ASCII name and a count of up to 18 digits
+  // with nothing between the tokens, is read in one quick step.
+  template <class F>
+  bool integerMembers(F&& member) {
+    if (!take('{')) return false;
+    if (take('}')) return true;
+    for (;;) {
+      std::string_view name;
+      int64_t n;
+      if (!quickIntegerMember(name, n) && !(string(name, name_) && take(':') && integer(n)))
+        return false;
+      if (!member(name, n)) return false;
+      if (p_ < end_ && *p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (!take(',')) break;
+    }
+    return take('}');
+  }
+
   // Calls member(name) for each member of an object; member consumes the value.
   template <class F>
   bool object(F&& member) {
@@ -481,6 +504,36 @@ class Reader {
   }
 
  private:
+  // `"name":n` followed by ',' or '}', the name plain ASCII and n of 1 to 18
+  // digits (no leading zero): read, and true. Anything else leaves the
+  // position as it was for the general path to read (or refuse) the member.
+  [[gnu::always_inline]] bool quickIntegerMember(std::string_view& name, int64_t& n) {
+    const char* q = p_;
+    if (end_ - q < 2 || *q != '"') return false;
+    const char* const start = ++q;
+    for (;;) {
+      if (end_ - q < 32) return false;  // near the end: past the quick step's loads
+      uint64_t x;
+      std::memcpy(&x, q, 8);
+      if (const uint64_t special = specialBytes(x)) {
+        q += std::countr_zero(special) / 8;
+        break;
+      }
+      q += 8;
+    }
+    if (q[0] != '"' || q[1] != ':') return false;
+    const char* const first = q + 2;
+    const char* d = first;
+    uint64_t v = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*d) - '0') < 10 && d - first < 18; ++d)
+      v = v * 10 + digit;
+    if (d == first || (*first == '0' && d - first > 1) || (*d != ',' && *d != '}')) return false;
+    name = {start, static_cast<size_t>(q - start)};
+    n = static_cast<int64_t>(v);
+    p_ = d;
+    return true;
+  }
+
   // The JSON number grammar, without converting.
   bool scanNumber() {
     if (p_ < end_ && *p_ == '-') ++p_;
@@ -556,10 +609,9 @@ bool keyCode(std::string_view name, KeyCode& out) {
 }
 
 bool keysObject(Reader& r, KeyPresses& keys) {
-  const bool ok = r.object([&](std::string_view name) {
+  const bool ok = r.integerMembers([&](std::string_view name, int64_t n) {
     KeyCode code;
-    int64_t n;
-    if (!keyCode(name, code) || !r.integer(n)) return false;
+    if (!keyCode(name, code)) return false;
     keys[code] = n;
     return true;
   });
@@ -568,9 +620,7 @@ bool keysObject(Reader& r, KeyPresses& keys) {
 }
 
 bool wordsObject(Reader& r, WordCounts::Builder& builder, WordCounts& words) {
-  const bool ok = r.object([&](std::string_view name) {
-    int64_t n;
-    if (!r.integer(n)) return false;
+  const bool ok = r.integerMembers([&](std::string_view name, int64_t n) {
     builder.add(name, n);
     return true;
   });

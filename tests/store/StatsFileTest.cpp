@@ -145,6 +145,15 @@ TEST(StatsFileCodec, DocumentTable) {
       {"hours of text", docWith("hours", "[\"1\"]"), false},
       {"keys array", docWith("keys", "[]"), false},
       {"leading zero", docWith("total", "012"), false},
+      {"spaced counts", docWith("words", "{ \"ab\" : 1 ,\"cd\":2 , \"ef\" :3 }"), true},
+      {"count of 19 digits", docWith("words", "{\"ab\":9223372036854775807}"), true},
+      {"negative count", docWith("words", "{\"ab\":-2}"), true},
+      {"count with a leading zero", docWith("words", "{\"ab\":01}"), false},
+      {"fractional count", docWith("words", "{\"ab\":1.0}"), false},
+      {"count with an exponent", docWith("words", "{\"ab\":1e3}"), false},
+      {"count as text", docWith("words", "{\"ab\":\"1\"}"), false},
+      {"missing count", docWith("words", "{\"ab\":}"), false},
+      {"key count with a leading zero", docWith("keys", "{\"4\":02}"), false},
       {"trailing garbage", docWith(nullptr, nullptr) + "x", false},
       {"two documents", docWith(nullptr, nullptr) + "{}", false},
       {"bad escape", docWith("words", "{\"a\\qb\":1}"), false},
@@ -187,6 +196,44 @@ TEST(StatsFileCodec, ValuesAreReadAsWritten) {
   EXPECT_EQ(d.active, 1.5);
   EXPECT_EQ(d.peak, 40.0);
   EXPECT_EQ(d.hours[9], 2);
+}
+
+// Most word and key members are read by a quick step; any other form of
+// member by the general one, in the same object. Both read the same values,
+// also for the members in a document's last bytes, where the quick step
+// leaves off.
+TEST(StatsFileCodec, CountsReadTheSameWhicheverStepReadsThem) {
+  const struct {
+    const char* json;  // a member of "words"
+    const char* word;
+    int64_t count;
+  } members[] = {
+      {"\"plain\":7", "plain", 7},
+      {"\"zero\":0", "zero", 0},
+      {"\"eighteen\":999999999999999999", "eighteen", 999'999'999'999'999'999},
+      {"\"nineteen\":9223372036854775807", "nineteen", INT64_MAX},
+      {"\"least\":-9223372036854775808", "least", INT64_MIN},
+      {"\"spaced\" : 4", "spaced", 4},
+      {"\"esc\\u00e9aped\":5", "escéaped", 5},
+      {"\"\u00fcber\":6", "über", 6},
+      {"\"a word of more than sixteen bytes\":8", "a word of more than sixteen bytes", 8},
+      {"\"\":9", "", 9},
+  };
+  QByteArray words = "{";
+  for (const auto& m : members) words += (words.size() > 1 ? "," : "") + QByteArray(m.json);
+  words += "}";
+  // Words first (then all the day's other members follow it) and last (the
+  // document ends a few bytes after it).
+  const QByteArray first = docWith("words", words.constData());
+  QByteArray last = docWith("words", nullptr);
+  last.insert(last.size() - 3, ",\"words\":" + words);
+  for (const QByteArray& json : {first, last}) {
+    const auto days = StatsFile::decodeSaved(json);
+    ASSERT_TRUE(days) << json.constData();
+    const Day& d = days->begin()->second;
+    EXPECT_EQ(d.words.size(), std::size(members));
+    for (const auto& m : members) EXPECT_EQ(d.words.count(m.word), m.count) << m.json;
+  }
 }
 
 TEST(StatsFileCodec, ShortHoursArePaddedAndLongOnesKept) {
