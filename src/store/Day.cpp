@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -217,72 +218,69 @@ class WordPool {
 
 }  // namespace
 
-// A builder's memo of the ids it got from the pool, in front of the pool's
+// The memo of the ids a decode got from the pool, in front of the pool's
 // locks: decoding a long history looks the same common words up millions of
-// times. An entry keeps the word's length and its first 8 bytes beside the
-// id (16 bytes: a five-year vocabulary's table is 1 MB, and a lookup one
-// cache line), so a word of up to 8 bytes is recognised within the entry;
-// its last 8 bytes lie in a table beside, read for a longer word only, which
-// recognise a word of up to 16 bytes without reaching the pool's text (a
-// cache miss per word); a longer one compares the whole there. Reading a
-// word by id needs no lock, and each id here came through the pool's lock.
-class WordCounts::Builder::Memo {
+// times. One memo serves the builders of a decode, one per thread, so that
+// the vocabulary is learnt once and kept in the cache once.
+//
+// An entry keeps the word's length and its first 8 bytes beside the id (16
+// bytes, a lookup one cache line), so a word of up to 8 bytes is recognised
+// within the entry; its last 8 bytes lie in a table beside, read for a
+// longer word only, which recognise a word of up to 16 bytes without
+// reaching the pool's text (a cache miss per word); a longer one compares
+// the whole there.
+//
+// No locks: a slot is claimed by its tag (compare-and-swap from 0), then
+// filled, its id stored last (release); a reader takes an entry whose id is
+// not there yet for another word. Two threads may put the same word in two
+// slots, with the same id. The table never grows: a lookup or an insert
+// that finds no slot within kMaxProbes asks the pool, which always answers.
+class WordCounts::Memo {
  public:
+  explicit Memo(size_t size)
+      : mask_(std::bit_ceil(std::max<size_t>(size, 4096)) - 1), table_(new Entry[mask_ + 1]),
+        tails_(new std::atomic<uint64_t>[mask_ + 1]) {}
+
   uint32_t intern(std::string_view w) {
     uint64_t head, tail;
     WordPool::ends(w, head, tail);
     const uint32_t h = WordPool::hash(w, head, tail);
-    const uint32_t tag = (h & ~0xFFu) | static_cast<uint32_t>(std::min<size_t>(w.size(), 0xFF));
-    size_t i = (h >> 8) & mask_;
-    for (;; i = (i + 1) & mask_) {
-      const Entry& e = table_[i];
-      if (e.idPlusOne == 0) break;
-      if (e.tag == tag && e.head == head &&
-          (w.size() <= 8 || (tails_[i] == tail && (w.size() <= 16 || pool_.word(e.idPlusOne - 1) == w))))
-        return e.idPlusOne - 1;
+    // Never 0, which marks a free slot.
+    const uint32_t tag =
+        (h & ~0x1FFu) | 0x100 | static_cast<uint32_t>(std::min<size_t>(w.size(), 0xFF));
+    size_t i = (h >> 9) & mask_;
+    for (size_t probes = 0; probes < kMaxProbes; ++probes, i = (i + 1) & mask_) {
+      Entry& e = table_[i];
+      uint32_t t = e.tag.load(std::memory_order_relaxed);
+      if (t == 0) {
+        const uint32_t id = pool_.intern(w, h);
+        if (!e.tag.compare_exchange_strong(t, tag, std::memory_order_relaxed)) return id;
+        e.head.store(head, std::memory_order_relaxed);
+        tails_[i].store(tail, std::memory_order_relaxed);
+        e.idPlusOne.store(id + 1, std::memory_order_release);
+        return id;
+      }
+      if (t != tag) continue;
+      const uint32_t idPlusOne = e.idPlusOne.load(std::memory_order_acquire);
+      if (idPlusOne != 0 && e.head.load(std::memory_order_relaxed) == head &&
+          (w.size() <= 8 || (tails_[i].load(std::memory_order_relaxed) == tail &&
+                             (w.size() <= 16 || pool_.word(idPlusOne - 1) == w))))
+        return idPlusOne - 1;
     }
-    const uint32_t id = pool_.intern(w, h);
-    if ((count_ + 1) * 4 > (mask_ + 1) * 3) i = grow(tag);
-    table_[i] = {tag, id + 1, head};
-    tails_[i] = tail;
-    ++count_;
-    return id;
+    return pool_.intern(w, h);
   }
 
  private:
+  static constexpr size_t kMaxProbes = 32;
   struct Entry {
-    uint32_t tag = 0;        // the hash's top 24 bits, the length (up to 255) below
-    uint32_t idPlusOne = 0;  // 0: empty
-    uint64_t head = 0;  // see WordPool::ends()
+    std::atomic<uint32_t> tag{0};  // the hash's top 23 bits, a set bit, the length (up to 255)
+    std::atomic<uint32_t> idPlusOne{0};  // 0: not filled yet
+    std::atomic<uint64_t> head{0};  // see WordPool::ends()
   };
-  // Slots are found from the hash's top 24 bits, which the tag keeps: no
-  // word is read again to move the entries. Returns the free slot for `tag`.
-  size_t grow(uint32_t tag) {
-    const size_t size = (mask_ + 1) * kGrowth;
-    std::vector<Entry> old = std::exchange(table_, std::vector<Entry>(size));
-    std::vector<uint64_t> oldTails = std::exchange(tails_, std::vector<uint64_t>(size));
-    const size_t oldMask = std::exchange(mask_, size - 1);
-    auto freeSlot = [this](uint32_t t) {
-      size_t i = (t >> 8) & mask_;
-      while (table_[i].idPlusOne != 0) i = (i + 1) & mask_;
-      return i;
-    };
-    for (size_t k = 0; k <= oldMask; ++k) {
-      if (old[k].idPlusOne == 0) continue;
-      const size_t i = freeSlot(old[k].tag);
-      table_[i] = old[k];
-      tails_[i] = oldTails[k];
-    }
-    return freeSlot(tag);
-  }
-  // A vocabulary is tens of thousands of words: few steps to its size, and
-  // fewer tables made and dropped on the way.
-  static constexpr size_t kFirstSize = 4096, kGrowth = 4;
   WordPool& pool_ = WordPool::shared();
-  std::vector<Entry> table_ = std::vector<Entry>(kFirstSize);
-  std::vector<uint64_t> tails_ = std::vector<uint64_t>(kFirstSize);  // for words past 8 bytes
-  size_t mask_ = kFirstSize - 1;
-  size_t count_ = 0;
+  const size_t mask_;
+  const std::unique_ptr<Entry[]> table_;
+  const std::unique_ptr<std::atomic<uint64_t>[]> tails_;  // for words past 8 bytes
 };
 
 // A WordCounts holds its (word id, count) pairs, sorted by id with each id
@@ -699,7 +697,16 @@ bool WordCounts::operator==(const WordCounts& other) const {
   return true;
 }
 
-WordCounts::Builder::Builder() : memo_(std::make_unique<Memo>()) {}
+std::shared_ptr<WordCounts::Memo> WordCounts::newMemo(size_t bytes) {
+  // A vocabulary grows about as the square root of the text: a five-year
+  // history of 29 MB holds some 40,000 words, two thirds of 12 * sqrt(29 MB)
+  // rounded up to a power of two.
+  const auto wanted = static_cast<size_t>(12 * std::sqrt(static_cast<double>(bytes)));
+  return std::make_shared<Memo>(std::min<size_t>(wanted, size_t{1} << 18));
+}
+
+WordCounts::Builder::Builder() : memo_(newMemo(0)) {}
+WordCounts::Builder::Builder(std::shared_ptr<Memo> memo) : memo_(std::move(memo)) {}
 WordCounts::Builder::~Builder() = default;
 
 void WordCounts::Builder::add(std::string_view word, int64_t n) {

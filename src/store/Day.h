@@ -73,13 +73,19 @@ class WordCounts {
 
   bool operator==(const WordCounts& other) const;
 
+  // The words a decode has met, with their pool ids, in front of the pool's
+  // locks: sized for a document of `bytes`, and shared by the builders of
+  // one decode, one per thread (it takes no lock).
+  class Memo;
+  static std::shared_ptr<Memo> newMemo(size_t bytes);
+
   // Builds a whole list at once: the decoder's fast path. Words are looked
-  // up through the builder's own memo of the shared pool (no lock for a word
-  // this builder has seen; gone with the builder), and the list is packed
-  // once. A word given twice keeps its last count. One thread at a time.
+  // up through a memo, and the list is packed once. A word given twice keeps
+  // its last count. One thread at a time.
   class Builder {
    public:
-    Builder();
+    Builder();  // with a small memo of its own
+    explicit Builder(std::shared_ptr<Memo> memo);
     ~Builder();
     void add(std::string_view word, int64_t n);
     WordCounts finish();  // leaves the builder empty, ready for the next list
@@ -92,9 +98,8 @@ class WordCounts {
       uint32_t id;
       uint32_t small;
     };
-    class Memo;
     void sortById();
-    std::unique_ptr<Memo> memo_;
+    std::shared_ptr<Memo> memo_;
     std::vector<Item> items_, sorted_;  // sorted_: scratch of sortById()
     std::vector<int64_t> bigCounts_;
     std::vector<uint8_t> packed_;       // scratch of finish()

@@ -931,8 +931,9 @@ std::optional<std::map<QString, Day>> decodeOwnLayoutInRuns(const QByteArray& js
   const size_t runs = cuts.size() - 1;
   std::vector<std::vector<Member>> members(runs);
   std::atomic<bool> failed{false};
+  const std::shared_ptr<WordCounts::Memo> memo = WordCounts::newMemo(doc.size());
   auto work = [&](size_t run) {
-    WordCounts::Builder builder;
+    WordCounts::Builder builder(memo);
     if (!decodeRun(cuts[run], cuts[run + 1] - 1, builder, members[run], &failed)) failed = true;
   };
   onThreads(runs, work);
@@ -976,8 +977,9 @@ std::optional<std::map<QString, Day>> decodeSavedInParallel(const QByteArray& js
 
   std::vector<Day> decoded(spans.size());
   std::atomic<bool> failed{false};
+  const std::shared_ptr<WordCounts::Memo> memo = WordCounts::newMemo(static_cast<size_t>(json.size()));
   auto work = [&](size_t first) {
-    WordCounts::Builder builder;
+    WordCounts::Builder builder(memo);
     for (size_t i = first; i < spans.size() && !failed.load(std::memory_order_relaxed); i += threads) {
       Reader day(spans[i].begin, spans[i].end);
       if (!dayObject(day, builder, decoded[i], false) || !day.atEnd()) failed = true;
@@ -1048,11 +1050,12 @@ off_t firstMemberStart(int fd, off_t at, off_t end, int* error) {
 // end, as it is read: a chunk at a time, each run of whole members in it as
 // soon as it has arrived. False when a read fails (errno in *error) or the
 // members do not read.
-bool decodeSection(int fd, off_t from, off_t to, std::vector<Member>& out, int* error) {
+bool decodeSection(int fd, off_t from, off_t to, const std::shared_ptr<WordCounts::Memo>& memo,
+                   std::vector<Member>& out, int* error) {
   // Each thread holds a chunk (and the member cut at its end): fresh pages,
   // each faulted in at a cost; larger reads save nothing measurable.
   constexpr size_t kChunk = 256 << 10;
-  WordCounts::Builder builder;
+  WordCounts::Builder builder(memo);
   std::vector<char> buffer;  // [0, held): read, not yet decoded
   size_t held = 0;
   for (off_t at = from; at < to;) {
@@ -1104,8 +1107,9 @@ std::optional<std::map<QString, Day>> decodeOwnFile(int fd, off_t size, size_t t
   std::vector<std::vector<Member>> members(sections);
   std::vector<int> errors(sections, 0);
   std::atomic<bool> failed{false};
+  const std::shared_ptr<WordCounts::Memo> memo = WordCounts::newMemo(static_cast<size_t>(size));
   onThreads(sections, [&](size_t i) {
-    if (!decodeSection(fd, cuts[i], cuts[i + 1] - 1, members[i], &errors[i])) failed = true;
+    if (!decodeSection(fd, cuts[i], cuts[i + 1] - 1, memo, members[i], &errors[i])) failed = true;
   });
   for (int e : errors)
     if (e != 0) *error = e;
