@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -709,12 +710,13 @@ size_t usableProcessors() {
 }
 
 // Threads to decode a document of `bytes` on: one per 7 MB (a thread decodes
-// about 100 MB a second), as each one costs CPU of its own (it learns the
-// vocabulary afresh, some 6% of a five-year history's load each); at most
-// one per processor it may run on and four in all, past which more threads
-// cost more CPU and gain little time.
-size_t decodeThreads(size_t bytes) {
-  return std::clamp<size_t>(bytes / (7 << 20), 1, std::min<size_t>(usableProcessors(), 4));
+// about 100 MB a second), as each one costs CPU of its own; at most one per
+// processor it may run on, less one for a thread that will help (see
+// SectionDecode), and four in all, past which more threads cost more CPU
+// and gain little time.
+size_t decodeThreads(size_t bytes, bool helped = false) {
+  const size_t processors = usableProcessors() - (helped && usableProcessors() > 1 ? 1 : 0);
+  return std::clamp<size_t>(bytes / (7 << 20), 1, std::min<size_t>(processors, 4));
 }
 
 // Runs work(0) … work(n - 1) at once, work(0) on this thread, and returns
@@ -813,6 +815,14 @@ struct StatsRead {
   int error = 0;
 };
 
+class SectionDecode;
+
+// Where a decode offers its sections to a thread that waits for it.
+struct HelpWanted {
+  std::mutex mutex;
+  std::shared_ptr<SectionDecode> decode;
+};
+
 // The one read-ahead of the process (see StatsFile::readAhead). Its thread
 // is detached and owns the promise of what it read: a process that exits
 // without loading (a second instance) does not wait for it.
@@ -820,6 +830,7 @@ struct ReadAhead {
   QString path;
   std::optional<FileIdentity> identity;
   std::future<StatsRead> read;
+  std::shared_ptr<HelpWanted> help = std::make_shared<HelpWanted>();
 
   static ReadAhead& shared() {
     static ReadAhead readAhead;
@@ -828,15 +839,7 @@ struct ReadAhead {
 
   // What was read ahead of `path` when the file there is still the one
   // read, once; else nothing.
-  std::optional<StatsRead> take(const QString& wanted) {
-    if (!read.valid()) return std::nullopt;
-    StatsRead out = read.get();
-    struct stat st {};
-    if (wanted != path || ::stat(QFile::encodeName(wanted).constData(), &st) != 0 ||
-        !(FileIdentity(st) == *identity))
-      return std::nullopt;
-    return out;
-  }
+  std::optional<StatsRead> take(const QString& wanted);
 };
 
 }  // namespace
@@ -1050,14 +1053,13 @@ off_t firstMemberStart(int fd, off_t at, off_t end, int* error) {
 // end, as it is read: a chunk at a time, each run of whole members in it as
 // soon as it has arrived. False when a read fails (errno in *error) or the
 // members do not read.
-bool decodeSection(int fd, off_t from, off_t to, const std::shared_ptr<WordCounts::Memo>& memo,
-                   std::vector<Member>& out, int* error) {
-  // Each thread holds a chunk (and the member cut at its end): fresh pages,
-  // each faulted in at a cost; larger reads save nothing measurable.
+bool decodeSection(int fd, off_t from, off_t to, WordCounts::Builder& builder,
+                   std::vector<char>& buffer, std::vector<Member>& out, int* error) {
+  // Each thread holds a chunk (and the member cut at its end) in `buffer`:
+  // fresh pages, each faulted in at a cost; larger reads save nothing
+  // measurable.
   constexpr size_t kChunk = 256 << 10;
-  WordCounts::Builder builder(memo);
-  std::vector<char> buffer;  // [0, held): read, not yet decoded
-  size_t held = 0;
+  size_t held = 0;  // [0, held) of `buffer`: read, not yet decoded
   for (off_t at = from; at < to;) {
     const size_t n = static_cast<size_t>(std::min<off_t>(kChunk, to - at));
     if (buffer.size() < held + n) buffer.resize(held + n);
@@ -1078,14 +1080,60 @@ bool decodeSection(int fd, off_t from, off_t to, const std::shared_ptr<WordCount
   return true;
 }
 
+// The decode of a file's sections, shared out: each thread that helps takes
+// the next section not yet taken, with a buffer and a builder of its own,
+// until none is left. The threads started for it help, and so does a thread
+// that waits for its records and would otherwise sit idle (the app's main
+// thread, see ReadAhead). All share one memo of the words.
+class SectionDecode {
+ public:
+  SectionDecode(int fd, std::vector<off_t> cuts, off_t size)
+      : fd_(fd), cuts_(std::move(cuts)), count_(cuts_.size() - 1), members_(count_),
+        errors_(count_, 0), memo_(WordCounts::newMemo(static_cast<size_t>(size))) {}
+
+  void help() {
+    WordCounts::Builder builder(memo_);
+    std::vector<char> buffer;
+    for (size_t i; (i = next_.fetch_add(1)) < count_;) {
+      const off_t from = cuts_[i], to = cuts_[i + 1] - 1;
+      if (!failed_ && !decodeSection(fd_, from, to, builder, buffer, members_[i], &errors_[i]))
+        failed_ = true;
+      if (done_.fetch_add(1) + 1 == count_) done_.notify_all();
+    }
+  }
+  // Once every section is decoded: false when one did not read (an errno in
+  // *error when a read failed); else its records, in order, are moved to `days`.
+  bool finish(std::map<QString, Day>& days, int* error) {
+    for (size_t d; (d = done_.load()) < count_;) done_.wait(d);
+    for (int e : errors_)
+      if (e != 0) *error = e;
+    if (failed_) return false;
+    for (std::vector<Member>& section : members_) addMembers(days, section);
+    return true;
+  }
+
+ private:
+  const int fd_;
+  const std::vector<off_t> cuts_;  // section i is [cuts_[i], cuts_[i + 1] - 1): the comma dropped
+  const size_t count_;
+  std::vector<std::vector<Member>> members_;
+  std::vector<int> errors_;
+  const std::shared_ptr<WordCounts::Memo> memo_;
+  std::atomic<size_t> next_{0}, done_{0};
+  std::atomic<bool> failed_{false};
+};
+
 // The records of a document in this program's own form ({"days":{members}},
-// nothing around) of `size` bytes at `fd`, decoded as they are read: each
-// thread reads its own section of the members (cut as in
-// decodeOwnLayoutInRuns) a chunk at a time, so a long history is never held
-// in memory whole (its bytes would add more to the peak than its records).
+// nothing around) of `size` bytes at `fd`, decoded as they are read: cut
+// where members start (as in decodeOwnLayoutInRuns) into a section a thread
+// or, for a long one, up to 16 of a MB or more, which `threads` threads
+// (and any thread waiting at `wanted`) read a chunk at a time, so a long
+// history is never held in memory whole (its bytes would add more to the
+// peak than its records).
 // nullopt when the file is not in that form, its members do not all read,
 // or it holds more than `size` bytes; *error set when a read failed.
-std::optional<std::map<QString, Day>> decodeOwnFile(int fd, off_t size, size_t threads, int* error) {
+std::optional<std::map<QString, Day>> decodeOwnFile(int fd, off_t size, size_t threads,
+                                                    HelpWanted* wanted, int* error) {
   char head[kOwnHead.size()], tail[kOwnTail.size()], more;
   if (size < static_cast<off_t>(kOwnHead.size() + kOwnTail.size() + 2) ||
       !readAt(fd, head, sizeof head, 0, error) || std::string_view(head, sizeof head) != kOwnHead ||
@@ -1094,35 +1142,55 @@ std::optional<std::map<QString, Day>> decodeOwnFile(int fd, off_t size, size_t t
     return std::nullopt;
   const off_t begin = static_cast<off_t>(kOwnHead.size());
   const off_t end = size - static_cast<off_t>(kOwnTail.size()) + 1;  // as if a comma followed
-  std::vector<off_t> cuts{begin};  // section i is [cuts[i], cuts[i + 1] - 1): the comma dropped
-  for (size_t i = 1; i < threads; ++i) {
-    const off_t at = begin + (end - begin) * static_cast<off_t>(i) / static_cast<off_t>(threads);
-    const off_t cut = firstMemberStart(fd, at, end - 1, error);
+  const auto sections = std::max(static_cast<off_t>(threads), std::min<off_t>(size >> 20, 16));
+  std::vector<off_t> cuts{begin};
+  for (off_t i = 1; i < sections; ++i) {
+    const off_t cut = firstMemberStart(fd, begin + (end - begin) * i / sections, end - 1, error);
     if (cut < 0) return std::nullopt;
     if (cut > cuts.back() && cut < end - 1) cuts.push_back(cut);
   }
   cuts.push_back(end);
 
-  const size_t sections = cuts.size() - 1;
-  std::vector<std::vector<Member>> members(sections);
-  std::vector<int> errors(sections, 0);
-  std::atomic<bool> failed{false};
-  const std::shared_ptr<WordCounts::Memo> memo = WordCounts::newMemo(static_cast<size_t>(size));
-  onThreads(sections, [&](size_t i) {
-    if (!decodeSection(fd, cuts[i], cuts[i + 1] - 1, memo, members[i], &errors[i])) failed = true;
-  });
-  for (int e : errors)
-    if (e != 0) *error = e;
-  if (failed || readAt(fd, &more, 1, size, error) || *error != 0) return std::nullopt;
+  const auto decode = std::make_shared<SectionDecode>(fd, std::move(cuts), size);
+  if (wanted) {
+    std::lock_guard lock(wanted->mutex);
+    wanted->decode = decode;
+  }
+  std::vector<std::thread> pool;
+  for (size_t t = 1; t < threads; ++t) pool.emplace_back([&decode] { decode->help(); });
+  decode->help();
   std::map<QString, Day> days;
-  for (std::vector<Member>& section : members) addMembers(days, section);
+  const bool read = decode->finish(days, error);
+  if (wanted) {
+    std::lock_guard lock(wanted->mutex);
+    wanted->decode.reset();
+  }
+  for (std::thread& t : pool) t.join();
+  if (!read || readAt(fd, &more, 1, size, error) || *error != 0) return std::nullopt;
   return days;
+}
+
+std::optional<StatsRead> ReadAhead::take(const QString& wanted) {
+  if (!read.valid()) return std::nullopt;
+  // Waiting, this thread would sit idle: it decodes sections meanwhile.
+  std::shared_ptr<SectionDecode> decode;
+  {
+    std::lock_guard lock(help->mutex);
+    decode = help->decode;
+  }
+  if (decode) decode->help();
+  StatsRead out = read.get();
+  struct stat st {};
+  if (wanted != path || ::stat(QFile::encodeName(wanted).constData(), &st) != 0 ||
+      !(FileIdentity(st) == *identity))
+    return std::nullopt;
+  return out;
 }
 
 // Reads the statistics file open at `fd`, and closes it: in this program's
 // own form as it is read, any other document whole, decoded strictly.
 // `threads` as for StatsFile().
-FileRecords readRecords(int fd, int threads) {
+FileRecords readRecords(int fd, int threads, HelpWanted* wanted) {
   FileRecords out;
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -1130,9 +1198,9 @@ FileRecords readRecords(int fd, int threads) {
     ::close(fd);
     return out;
   }
-  const size_t sections =
-      threads > 0 ? static_cast<size_t>(threads) : decodeThreads(static_cast<size_t>(st.st_size));
-  out.days = decodeOwnFile(fd, st.st_size, sections, &out.error);
+  const size_t started = threads > 0 ? static_cast<size_t>(threads)
+                                     : decodeThreads(static_cast<size_t>(st.st_size), wanted);
+  out.days = decodeOwnFile(fd, st.st_size, started, wanted, &out.error);
   if (!out.days && out.error == 0 && ::lseek(fd, 0, SEEK_SET) != 0) out.error = errno;
   if (out.days || out.error != 0) {
     ::close(fd);
@@ -1149,11 +1217,11 @@ FileRecords readRecords(int fd, int threads) {
 
 // What reading the statistics file that `file` opened found (see
 // readRecords); the file is closed.
-StatsRead readStats(const platform::OpenedToRead& file, int threads) {
+StatsRead readStats(const platform::OpenedToRead& file, int threads, HelpWanted* wanted = nullptr) {
   StatsRead out;
   FileRecords records;
   if (file.error != 0) records.error = file.error;
-  else records = readRecords(file.fd, threads);
+  else records = readRecords(file.fd, threads, wanted);
   out.error = records.error;
   if (records.error == ENOENT) return out;
   if (records.error != 0) {
@@ -1233,8 +1301,8 @@ void StatsFile::readAhead(const QString& path) {
   r.identity.emplace(file.st);
   std::promise<StatsRead> promise;
   r.read = promise.get_future();
-  std::thread([file, promise = std::move(promise)]() mutable {
-    promise.set_value(readStats(file, 0));
+  std::thread([file, promise = std::move(promise), help = r.help]() mutable {
+    promise.set_value(readStats(file, 0, help.get()));
   }).detach();
 }
 

@@ -388,6 +388,28 @@ TEST_F(StatsFileTest, ADayLongerThanAReadIsReadWhole) {
 // A file read ahead at launch is taken only while the path still names the
 // file that was opened; whatever happened to it meanwhile, load() reads what
 // is there now, and a damaged file is still set aside.
+// A long history read ahead is cut into sections that its threads take in
+// turn, and so does the load waiting for it, whichever comes first: the
+// records are the same as read on one thread.
+TEST_F(StatsFileTest, TheLoadHelpsDecodeWhatIsReadAhead) {
+  std::map<QString, Day> days;
+  for (int d = 0; d < 400; ++d) {
+    Day day = richDay();
+    for (int w = 0; w < 700; ++w) day.words.add("helped" + std::to_string((d * 31 + w * 7) % 5000), w % 4 + 1);
+    days[QString::asprintf("2023-%02d-%02d", d / 28 + 1, d % 28 + 1)] = day;
+  }
+  ASSERT_EQ(StatsFile::write(path(), days), StatsFile::Saved::written);
+  ASSERT_GT(QFileInfo(path()).size(), 4 << 20);  // several sections a thread
+  const StatsFile::LoadResult alone = StatsFile(path(), 1).load(0);
+  ASSERT_TRUE(alone.days == days);
+  for (int i = 0; i < 4; ++i) {
+    StatsFile::readAhead(path());
+    const StatsFile::LoadResult helped = StatsFile(path()).load(0);
+    EXPECT_EQ(helped.status, StatsFile::Loaded::current);
+    EXPECT_TRUE(helped.days == days) << i;
+  }
+}
+
 TEST_F(StatsFileTest, ARecordReadAheadIsTakenOnlyWhileItsFileIsStillThere) {
   const std::map<QString, Day> before{{u"2024-03-07"_qs, richDay()}};
   std::map<QString, Day> after = before;
