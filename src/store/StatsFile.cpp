@@ -65,6 +65,23 @@ uint64_t specialBytes(uint64_t x) {
 static_assert(std::endian::native == std::endian::little,
               "specialBytes() is read lowest byte first");
 
+// Moves `p` over the bytes a string holds as they are, eight at a time while
+// `room` bytes or more are left before `end` (room >= 8): true when it
+// stopped at another byte (see specialBytes), false when the room ran out.
+[[gnu::always_inline]] inline bool skipPlainBytes(const char*& p, const char* end,
+                                                  ptrdiff_t room) {
+  while (end - p >= room) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    if (const uint64_t special = specialBytes(x)) {
+      p += std::countr_zero(special) / 8;
+      return true;
+    }
+    p += 8;
+  }
+  return false;
+}
+
 // Appends to a buffer that grows ahead of the writes, so each small write is
 // a bounds-free copy; `text()` is what was written.
 class Writer {
@@ -291,15 +308,7 @@ class Reader {
     const char* start = p_;
     // Plain bytes eight at a time, up to the first other one: most strings
     // end there.
-    while (end_ - p_ >= 8) {
-      uint64_t x;
-      std::memcpy(&x, p_, 8);
-      if (const uint64_t special = specialBytes(x)) {
-        p_ += std::countr_zero(special) / 8;
-        break;
-      }
-      p_ += 8;
-    }
+    skipPlainBytes(p_, end_, 8);
     if (p_ < end_ && *p_ == '"') {
       out = {start, static_cast<size_t>(p_ - start)};
       ++p_;
@@ -512,16 +521,8 @@ class Reader {
     const char* q = p_;
     if (end_ - q < 2 || *q != '"') return false;
     const char* const start = ++q;
-    for (;;) {
-      if (end_ - q < 32) return false;  // near the end: past the quick step's loads
-      uint64_t x;
-      std::memcpy(&x, q, 8);
-      if (const uint64_t special = specialBytes(x)) {
-        q += std::countr_zero(special) / 8;
-        break;
-      }
-      q += 8;
-    }
+    // Near the end, the general path: the quick step reads up to 32 bytes on.
+    if (!skipPlainBytes(q, end_, 32)) return false;
     if (q[0] != '"' || q[1] != ':') return false;
     const char* const first = q + 2;
     const char* d = first;
