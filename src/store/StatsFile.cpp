@@ -716,7 +716,8 @@ size_t usableProcessors() {
 // SectionDecode), and four in all, past which more threads cost more CPU
 // and gain little time.
 size_t decodeThreads(size_t bytes, bool helped = false) {
-  const size_t processors = usableProcessors() - (helped && usableProcessors() > 1 ? 1 : 0);
+  const size_t usable = usableProcessors();
+  const size_t processors = helped && usable > 1 ? usable - 1 : usable;
   return std::clamp<size_t>(bytes / (7 << 20), 1, std::min<size_t>(processors, 4));
 }
 
@@ -1157,16 +1158,13 @@ std::optional<std::map<QString, Day>> decodeOwnFile(int fd, off_t size, size_t t
     std::lock_guard lock(wanted->mutex);
     wanted->decode = decode;
   }
-  std::vector<std::thread> pool;
-  for (size_t t = 1; t < threads; ++t) pool.emplace_back([&decode] { decode->help(); });
-  decode->help();
+  onThreads(threads, [&decode](size_t) { decode->help(); });
   std::map<QString, Day> days;
-  const bool read = decode->finish(days, error);
+  const bool read = decode->finish(days, error);  // a helper may still hold a section
   if (wanted) {
     std::lock_guard lock(wanted->mutex);
     wanted->decode.reset();
   }
-  for (std::thread& t : pool) t.join();
   if (!read || readAt(fd, &more, 1, size, error) || *error != 0) return std::nullopt;
   return days;
 }
